@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// The file-system services the program is designed around (file dates, attribute bits,
+// deletion, the open test and wildcard directory listings), expressed the same way on every
+// platform. Failures throw PlatformError unless a function says otherwise.
+namespace flintvale::platform {
+
+enum Attribute : int {
+    ReadOnly = 1,
+    Hidden = 2,
+    System = 4,
+    Directory = 16,
+    Archive = 32,
+    ReparsePoint = 1024,
+};
+
+QDateTime FileDateTime(const QString& path);
+int FileAttributes(const QString& path);
+
+// Removes one file; never a folder.
+void RemoveFile(const QString& path);
+// Removes a file that RemoveFile could not, such as one without write permission.
+void ForceRemoveFile(const QString& path);
+
+// True for an existing regular file (links followed) that opens for reading without blocking.
+// Never throws.
+bool CanOpenForReading(const QString& path);
+
+enum class EntryKind { Files, Folders };
+
+// The names in folder that match the case-blind wildcard pattern ("*", "?"; "*.*" matches
+// every name), hidden ones included, in the order the file system returns them. "." and ".."
+// are never returned.
+QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind);
+
+bool WildcardMatches(const QString& pattern, const QString& name);
+
+bool IsDriveRoot(const QString& path);
+
+// Whether a name survives the narrow (locale) encoding unchanged; file names that do not are
+// treated as bad names throughout.
+bool CanCarryInNarrowEncoding(const QString& name);
+
+} // namespace flintvale::platform

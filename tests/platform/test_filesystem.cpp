@@ -1,0 +1,188 @@
+#include "platform/FileSystem.h"
+#include "platform/PlatformError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace flintvale;
+using namespace flintvale::platform;
+
+class FileSystemTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    void touch(const QString& name) const
+    {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).mkpath(QStringLiteral("folder/inner"));
+        QDir(m_dir.path()).mkpath(QStringLiteral(".hiddenfolder"));
+        for (const char* name : {"Report.PDF", "notes.pdf", "a.txt", ".hidden.pdf", "noext",
+                                 "folder/inside.pdf"})
+            touch(QString::fromLatin1(name));
+        QVERIFY(QFile::link(path("notes.pdf"), path("link.pdf")));
+        QVERIFY(QFile::link(path("folder"), path("linkfolder")));
+        QVERIFY(::mkfifo(QFile::encodeName(path("pipe.pdf")).constData(), 0600) == 0);
+    }
+
+    void attributes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("regular file") << "notes.pdf" << int(Archive);
+        QTest::newRow("folder") << "folder" << int(Directory);
+        QTest::newRow("hidden file") << ".hidden.pdf" << (Archive | Hidden);
+        QTest::newRow("hidden folder") << ".hiddenfolder" << (Directory | Hidden);
+        QTest::newRow("link to file") << "link.pdf" << (Archive | ReparsePoint);
+        QTest::newRow("link to folder") << "linkfolder" << (Directory | ReparsePoint);
+    }
+    void attributes()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, expected);
+        QCOMPARE(FileAttributes(path(name)), expected);
+    }
+
+    void failuresAreNumbered()
+    {
+        try {
+            FileAttributes(path("missing/deeper"));
+            QFAIL("no failure");
+        } catch (const PlatformError& e) {
+            QCOMPARE(e.number(), PlatformError::PathNotFound);
+            QVERIFY(e.description().contains(QLatin1String("missing/deeper")));
+        }
+        QVERIFY_THROWS_EXCEPTION(PlatformError, FileDateTime(QString()));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, RemoveFile(path("folder")));
+        try {
+            ListDirectory(path("notes.pdf"), QStringLiteral("*"), EntryKind::Files);
+            QFAIL("no failure");
+        } catch (const PlatformError& e) {
+            QCOMPARE(e.number(), PlatformError::PathNotFound);
+        }
+    }
+
+    void permissionDeniedIs70()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root may enter any folder");
+        QDir(m_dir.path()).mkdir(QStringLiteral("locked"));
+        QFile::setPermissions(path("locked"), QFileDevice::Permissions());
+        try {
+            ListDirectory(path("locked"), QStringLiteral("*"), EntryKind::Files);
+            QFAIL("no failure");
+        } catch (const PlatformError& e) {
+            QCOMPARE(e.number(), PlatformError::PermissionDenied);
+        }
+    }
+
+    void openTest_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("regular file") << "notes.pdf" << true;
+        QTest::newRow("link to file") << "link.pdf" << true;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("fifo does not block") << "pipe.pdf" << false;
+        QTest::newRow("missing") << "gone.pdf" << false;
+        QTest::newRow("empty path") << "" << false;
+    }
+    void openTest()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, opens);
+        QCOMPARE(CanOpenForReading(name.isEmpty() ? QString() : path(name)), opens);
+    }
+
+    void listing_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("expected");
+        const auto files = int(EntryKind::Files);
+        QTest::newRow("case-blind extension")
+            << "*.pdf" << files
+            << QStringList{".hidden.pdf", "Report.PDF", "link.pdf", "notes.pdf", "pipe.pdf"};
+        QTest::newRow("star-dot-star is every file")
+            << "*.*" << files
+            << QStringList{".hidden.pdf", "Report.PDF", "a.txt", "link.pdf", "noext", "notes.pdf",
+                           "pipe.pdf"};
+        QTest::newRow("question mark") << "?.TXT" << files << QStringList{"a.txt"};
+        QTest::newRow("folders only")
+            << "*" << int(EntryKind::Folders)
+            << QStringList{".hiddenfolder", "folder", "linkfolder"};
+    }
+    void listing()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(int, kind);
+        QFETCH(QStringList, expected);
+        QStringList names = ListDirectory(m_dir.path(), pattern, EntryKind(kind));
+        names.sort();
+        QCOMPARE(names, expected);
+        QCOMPARE(ListDirectory(m_dir.path() + QLatin1Char('/'), pattern, EntryKind(kind)).size(),
+                 expected.size());
+    }
+
+    void wildcards_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("star-dot-star, no dot") << "*.*" << "README" << true;
+        QTest::newRow("extension case") << "*.pdf" << "X.PdF" << true;
+        QTest::newRow("longer extension") << "*.pdf" << "x.pdfx" << false;
+        QTest::newRow("regex characters are literal") << "a+(1).*" << "a+(1).pdf" << true;
+        QTest::newRow("regex characters are literal 2") << "a+(1).*" << "aa(1).pdf" << false;
+        QTest::newRow("question needs one") << "?.pdf" << ".pdf" << false;
+    }
+    void wildcards()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, name);
+        QFETCH(bool, matches);
+        QCOMPARE(WildcardMatches(pattern, name), matches);
+    }
+
+    void removal()
+    {
+        touch(QStringLiteral("victim.pdf"));
+        RemoveFile(path("victim.pdf"));
+        QVERIFY(!QFile::exists(path("victim.pdf")));
+        touch(QStringLiteral("readonly.pdf"));
+        QFile::setPermissions(path("readonly.pdf"), QFileDevice::ReadOwner);
+        ForceRemoveFile(path("readonly.pdf"));
+        QVERIFY(!QFile::exists(path("readonly.pdf")));
+    }
+
+    void narrowEncoding()
+    {
+        QVERIFY(CanCarryInNarrowEncoding(QStringLiteral("Bücher – 書.pdf")));
+        QVERIFY(!CanCarryInNarrowEncoding(QFile::decodeName(QByteArray("bad\xff\xfe.pdf"))));
+        QVERIFY(!CanCarryInNarrowEncoding(QString(QChar(0xD800))));
+    }
+
+    void driveRoot()
+    {
+        QVERIFY(IsDriveRoot(QStringLiteral("/")));
+        QVERIFY(!IsDriveRoot(QStringLiteral("/tmp")));
+        QVERIFY(!IsDriveRoot(QString()));
+    }
+};
+
+QTEST_GUILESS_MAIN(FileSystemTest)
+#include "test_filesystem.moc"

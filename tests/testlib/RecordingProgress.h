@@ -1,0 +1,32 @@
+#pragma once
+
+#include "convert/ProgressIndicator.h"
+
+#include <QStringList>
+#include <QVector>
+
+namespace flintvale::test {
+
+// A progress bar that remembers every caption and value it was given.
+class RecordingProgress : public ProgressIndicator {
+public:
+    QString caption = QStringLiteral("Progress Bar");
+    double current = 0;
+    QStringList texts;
+    QVector<double> values;
+
+    QString text() const override { return caption; }
+    void setText(const QString& text) override
+    {
+        caption = text;
+        texts.append(text);
+    }
+    double value() const override { return current; }
+    void setValue(double value) override
+    {
+        current = value;
+        values.append(value);
+    }
+};
+
+} // namespace flintvale::test
