@@ -1,0 +1,11 @@
+#include "Shutdown.h"
+
+#include <cstdlib>
+
+namespace flintvale {
+
+void EndProcessNow() {
+    std::_Exit(EXIT_SUCCESS);
+}
+
+} // namespace flintvale
