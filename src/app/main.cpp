@@ -1,7 +1,8 @@
 #include <QApplication>
 #include <QWidget>
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Flintvale"));
     QWidget window;
