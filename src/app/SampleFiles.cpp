@@ -31,8 +31,9 @@ QString SampleFiles::samplesFolder() const {
 void SampleFiles::RecordSampleFiles() {
     const QString prefix = samplesFolder() + SeparatorOf(PathStyle::Native);
     QStringList paths;
-    for (const QString& name : m_listFiles(samplesFolder(), QStringLiteral("*.*")))
-        paths.append(prefix + name);
+    if (FolderExists(samplesFolder()) == true)
+        for (const QString& name : m_listFiles(samplesFolder(), QStringLiteral("*.*")))
+            paths.append(prefix + name);
     m_settings.save(SnapshotKey,
                     ScrambleText(paths.join(RecordSeparator), SampleRecordKey, m_pump));
 }

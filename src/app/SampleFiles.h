@@ -32,7 +32,8 @@ public:
 
     QString samplesFolder() const;
 
-    // Records the paths of the files now in the samples folder under "Snapshot".
+    // Records the paths of the files now in the samples folder under "Snapshot"; a missing
+    // folder records none.
     void RecordSampleFiles();
 
     // Appends the recorded files that still exist and are not listed yet, then offers to open

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs a built tree under a scratch prefix and checks the installed layout:
+# check_install.sh <build folder> <scratch folder>
+set -euo pipefail
+build=$1
+prefix=$2
+rm -rf "$prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+appdir=$(sed -n 's/^FLINTVALE_INSTALL_APPDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+[[ "$appdir" == "$libdir/flintvale" ]] || { echo "application folder is $appdir"; exit 1; }
+
+failed=0
+expect() {
+    if ! test "$1" "$2"; then
+        echo "missing ($1): $2"
+        failed=1
+    fi
+}
+expect -x "$prefix/$appdir/flintvale"
+expect -f "$prefix/$appdir/HAND-M.CUR"
+expect -f "$prefix/$appdir/drag.ico"
+expect -f "$prefix/$appdir/Samples/Sample 1 - Getting Started.pdf"
+expect -f "$prefix/$appdir/Samples/Sample 2 - The River Wend.pdf"
+expect -f "$prefix/$appdir/Samples/Sample 3 - Bread at Home.pdf"
+expect -x "$prefix/bin/flintvale"
+expect -f "$prefix/share/applications/flintvale.desktop"
+for size in 32 48 128 256; do
+    expect -f "$prefix/share/icons/hicolor/${size}x${size}/apps/flintvale.png"
+done
+[[ -L "$prefix/bin/flintvale" ]] && { echo "the launcher must not be a link"; failed=1; }
+
+# The launcher reaches the installed program wherever the tree was installed.
+target=$(sed -n 's/^exec "\(.*\)" "\$@"$/\1/p' "$prefix/bin/flintvale")
+here="$prefix/bin"
+resolved=$(eval echo "\"$target\"")
+[[ "$(readlink -f "$resolved")" == "$(readlink -f "$prefix/$appdir/flintvale")" ]] ||
+    { echo "launcher runs $resolved"; failed=1; }
+grep -q '^Exec=flintvale$' "$prefix/share/applications/flintvale.desktop" || failed=1
+grep -q '^Icon=flintvale$' "$prefix/share/applications/flintvale.desktop" || failed=1
+
+exit $failed
