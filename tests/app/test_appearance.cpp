@@ -109,16 +109,17 @@ private slots:
         white.setColor(QPalette::Window, Qt::white);
         w.window.setPalette(white);
         QVERIFY(buttonFace() != QColor(Qt::white));
-        const QPalette buttonBefore = w.button->palette();
-        const QPalette textBefore = w.text->palette();
         ApplySkin(&w.window, folder.path());
         QCOMPARE(w.window.styleSheet(), QString::fromUtf8(sheet));
         for (QWidget* widget : w.faced()) {
             QCOMPARE(widget->palette().color(QPalette::Window), buttonFace());
             QVERIFY(widget->autoFillBackground());
         }
-        QCOMPARE(w.button->palette(), buttonBefore);
-        QCOMPARE(w.text->palette(), textBefore);
+        // Push buttons and text boxes keep their own look (they only inherit the window's).
+        for (QWidget* widget : {static_cast<QWidget*>(w.button), static_cast<QWidget*>(w.text)}) {
+            QVERIFY(!widget->palette().isBrushSet(QPalette::Active, QPalette::Window));
+            QVERIFY(!widget->autoFillBackground());
+        }
     }
 
     void unreadableSkinFailsAfterTheColours() {
