@@ -42,18 +42,15 @@ void ConversionOptions::text2Changed() {
 
 void ConversionOptions::PushButton2_Click() {
     StepGuard guard(m_window.dialogs(), options::BrowseLocation);
+    QString lastFolderDot;
     QString folder;
 
-    guard.step(100, [&] { m_lastFolderDot = m_store.get(QStringLiteral("LastFolderDot")); });
-    guard.step(102, [&] {
-        folder = m_window.dialogs().pickFolder(options::BrowseTitle, m_lastFolderDot);
-    });
+    guard.step(100, [&] { lastFolderDot = m_store.get(QStringLiteral("LastFolderDot")); });
+    guard.step(
+        102, [&] { folder = m_window.dialogs().pickFolder(options::BrowseTitle, lastFolderDot); });
     if (guard.testToLeave(102, [&] { return folder.isEmpty(); }))
         return;
-    guard.step(104, [&] {
-        m_lastFolderDot = folder;
-        m_store.save(QStringLiteral("LastFolderDot"), folder);
-    });
+    guard.step(104, [&] { m_store.save(QStringLiteral("LastFolderDot"), folder); });
     guard.step(106, [&] {
         if (!folder.endsWith(QDir::separator()))
             folder += QDir::separator();

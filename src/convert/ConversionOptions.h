@@ -22,9 +22,6 @@ public:
     // The "..." button: picks the output folder.
     void PushButton2_Click();
 
-    // The folder last chosen with the "..." button.
-    const QString& lastFolderDot() const { return m_lastFolderDot; }
-
 private:
     // These handlers have no trap of their own: a failing write is shown once, and again only
     // after a write has succeeded in between, so typing into the box with an unwritable store
@@ -33,7 +30,6 @@ private:
 
     ConversionWindow& m_window;
     SettingsStore& m_store;
-    QString m_lastFolderDot;
     QSet<QString> m_reportedFailures;
 };
 

@@ -113,7 +113,6 @@ private slots:
         const bool cancelled = chosen.isEmpty();
         QCOMPARE(bench.stored(QStringLiteral("LastFolderDot")),
                  cancelled ? QStringLiteral("/last") : chosen);
-        QCOMPARE(bench.options.lastFolderDot(), cancelled ? QStringLiteral("/last") : chosen);
         QCOMPARE(bench.stored(QStringLiteral("Text2")),
                  cancelled ? QStringLiteral("<none>") : text2);
     }
