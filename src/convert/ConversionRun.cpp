@@ -1,0 +1,202 @@
+#include "ConversionRun.h"
+
+#include "CheckedToolRun.h"
+#include "ConversionMessages.h"
+#include "JoinedFile.h"
+#include "PathHelpers.h"
+#include "PdfJoin.h"
+#include "ProgressIndicator.h"
+#include "filelist/FileList.h"
+#include "platform/ApplicationFolder.h"
+#include "support/Dialogs.h"
+#include "support/StepGuard.h"
+#include "support/WindowPointer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <optional>
+
+namespace flintvale {
+
+// What this run converts and how, taken when it starts: later changes to the list or the
+// options do not reach a run under way.
+struct ConversionRun::Choices {
+    QStringList entries;
+    std::optional<Mode> mode;
+    std::optional<Destination> destination;
+    QString text2;
+
+    qint32 count() const { return qint32(entries.size()); }
+
+    QString folderFor(const QString& source) const {
+        return destination == Destination::Text2Folder ? text2 : FolderOf(source);
+    }
+
+    QString missingChoice() const {
+        if (!mode)
+            return messages::ChooseMode;
+        if (!destination)
+            return messages::ChooseDestination;
+        return {};
+    }
+};
+
+ConversionSetup ConversionSetup::standard() {
+    return {platform::ApplicationFolder(), QDir::tempPath(), SystemCommandLimit()};
+}
+
+ConversionRun::ConversionRun(ConversionWindow& window, ConversionSetup setup)
+    : m_window(window)
+    , m_setup(std::move(setup)) {}
+
+void ConversionRun::PushButton5_Click() {
+    using W = ConversionWindow;
+    StepGuard guard(m_window.dialogs(), run::Location);
+    Choices choices;
+
+    if (guard.testToLeave(100, [&] { return m_converting; }))
+        return;
+    guard.step(102, [&] { m_converting = true; });
+    guard.step(104, [&] { choices.entries = m_window.fileList().entries(); });
+    if (guard.test(106, [&] { return choices.entries.isEmpty(); }))
+        return refuse(guard, messages::NoFilesAdded, 108);
+    guard.step(112, [&] {
+        if (m_window.optionValue(W::Option1))
+            choices.mode = Mode::ManyToOne;
+        else if (m_window.optionValue(W::Option2))
+            choices.mode = Mode::OneToOne;
+    });
+    guard.step(114, [&] {
+        if (m_window.optionValue(W::Option3))
+            choices.destination = Destination::Text2Folder;
+        else if (m_window.optionValue(W::Option4))
+            choices.destination = Destination::BesideSources;
+    });
+    guard.step(116, [&] { choices.text2 = m_window.text2(); });
+    if (guard.test(118, [&] { return !choices.missingChoice().isEmpty(); }))
+        return refuse(guard, choices.missingChoice(), 120);
+    if (guard.test(124, [&] {
+            return choices.destination == Destination::Text2Folder &&
+                   FolderExists(choices.text2) != true;
+        }))
+        return refuse(guard, messages::FolderMissing, 126);
+    guard.step(130, [&] { m_window.windowPointer().setPointer(WindowPointer::Hourglass); });
+    if (guard.test(132, [&] { return choices.mode == Mode::ManyToOne; }))
+        manyToOne(guard, choices);
+    else
+        oneToOne(guard, choices);
+}
+
+void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
+    ProgressIndicator& bar = m_window.progressBar1();
+    const qint32 n = choices.count();
+    QString joined;
+    QStringList inputs;
+    ToolVerdict joining{false, {}};
+    ToolVerdict converting{false, {}};
+    QString output;
+
+    guard.step(
+        134, [&] { joined = JoinedFilePath(m_setup.applicationFolder, m_setup.temporaryFolder); });
+    guard.step(136, [&] { DeleteFileQuietly(joined); });
+    for (qint32 i = 1; i <= n; ++i) {
+        guard.step(138, [&] { bar.setValue(double(i) / n * 100); });
+        guard.step(140, [&] { m_window.windowPointer().setPointer(WindowPointer::Hourglass); });
+        guard.step(142, [&] { inputs.append(choices.entries[i - 1]); });
+    }
+    guard.step(144, [&] {
+        joining = joined.isEmpty()
+                      ? ToolVerdict{false, QStringLiteral("there is no folder to write it to")}
+                      : JoinPdfFiles(pdftk(), inputs, joined, m_setup.commandLimit, bar, n);
+    });
+    guard.step(146, [&] {
+        output = NormalizeBackslashes(choices.folderFor(choices.entries.first()) +
+                                      QDir::separator() + run::ManyToOneResult);
+    });
+    if (guard.test(148, [&] { return joining.succeeded; }))
+        guard.step(150, [&] {
+            const CommandLine line =
+                CommandLine(pdf2swf()).path(joined).word(QStringLiteral("-o")).path(output);
+            converting = RunForOutput(line, output, bar, n);
+        });
+
+    QString outcome;
+    guard.step(152, [&] {
+        if (!joining.succeeded)
+            outcome = messages::ConversionFailed(
+                {{QStringLiteral("The PDF files could not be joined"), joining.reason}});
+        else if (!converting.succeeded)
+            outcome = messages::ConversionFailed(
+                {{QStringLiteral("The joined PDF file could not be converted"),
+                  converting.reason}});
+        else
+            outcome = messages::ManyToOneDone(output);
+    });
+    endRun(guard, outcome, 154);
+}
+
+void ConversionRun::oneToOne(StepGuard& guard, const Choices& choices) {
+    ProgressIndicator& bar = m_window.progressBar1();
+    const qint32 n = choices.count();
+    QVector<messages::Failure> failures;
+
+    for (qint32 i = 1; i <= n; ++i) {
+        QString input;
+        QString name;
+        QString output;
+        ToolVerdict verdict{false, {}};
+        guard.step(164, [&] { input = choices.entries[i - 1]; });
+        guard.step(166, [&] { bar.setValue(double(i) / n * 100); });
+        guard.step(168, [&] { bar.setText(run::ProcessingCaption + FileNameOf(input)); });
+        guard.step(170, [&] { QCoreApplication::processEvents(); });
+        guard.step(172, [&] { m_window.windowPointer().setPointer(WindowPointer::Hourglass); });
+        guard.step(174, [&] { name = NameAfterLastBackslash(NameWithoutExtension(input)); });
+        guard.step(176, [&] {
+            output = NormalizeBackslashes(choices.folderFor(input) + QDir::separator() + name +
+                                          QStringLiteral(".swf"));
+        });
+        guard.step(178, [&] {
+            const CommandLine line =
+                CommandLine(pdf2swf()).path(input).word(QStringLiteral("-o")).path(output);
+            verdict = RunForOutput(line, output, bar, n);
+        });
+        guard.step(180, [&] {
+            if (!verdict.succeeded)
+                failures.append({input, verdict.reason});
+        });
+    }
+
+    QString outcome;
+    guard.step(182, [&] {
+        if (!failures.isEmpty())
+            outcome = messages::ConversionFailed(failures);
+        else if (choices.destination == Destination::Text2Folder)
+            outcome = messages::OneToOneDoneIn(choices.text2);
+        else
+            outcome = messages::OneToOneDoneBesideSources();
+    });
+    endRun(guard, outcome, 186);
+}
+
+void ConversionRun::endRun(StepGuard& guard, const QString& outcome, int firstLabel) {
+    guard.step(firstLabel, [&] { m_window.windowPointer().setPointer(WindowPointer::Default); });
+    guard.step(firstLabel + 2, [&] { m_window.progressBar1().setValue(0); });
+    guard.step(firstLabel + 4, [&] { m_window.progressBar1().setText(run::RestingCaption); });
+    guard.step(firstLabel + 6, [&] { m_window.dialogs().message(outcome); });
+    guard.step(firstLabel + 8, [&] { m_converting = false; });
+}
+
+void ConversionRun::refuse(StepGuard& guard, const QString& text, int firstLabel) {
+    guard.step(firstLabel, [&] { m_window.dialogs().message(text); });
+    guard.step(firstLabel + 2, [&] { m_converting = false; });
+}
+
+QString ConversionRun::pdf2swf() const {
+    return m_setup.applicationFolder + platform::resource::Pdf2Swf;
+}
+
+QString ConversionRun::pdftk() const {
+    return m_setup.applicationFolder + platform::resource::Pdftk;
+}
+
+} // namespace flintvale

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ConversionWindow.h"
+
+#include <QString>
+
+namespace flintvale {
+
+class StepGuard;
+
+// Where a conversion run finds its tools and what the system allows it.
+struct ConversionSetup {
+    // The folder that holds pdf2swf and pdftk, and normally the joined PDF file.
+    QString applicationFolder;
+    // Where the joined file goes when the application folder cannot be written.
+    QString temporaryFolder;
+    // The longest pdftk command line; longer joins are made in batches.
+    qsizetype commandLimit = 0;
+
+    // The program's own folder, the system's temporary folder and command-line limit.
+    static ConversionSetup standard();
+};
+
+// The "Start Converting" button: turns the file list and the options into tool runs, one at a
+// time, and ends with one message saying whether every result was written, and where.
+class ConversionRun {
+public:
+    explicit ConversionRun(ConversionWindow& window,
+                           ConversionSetup setup = ConversionSetup::standard());
+
+    void PushButton5_Click();
+
+    bool converting() const { return m_converting; }
+
+private:
+    enum class Mode { ManyToOne, OneToOne };
+    enum class Destination { Text2Folder, BesideSources };
+    struct Choices;
+
+    void manyToOne(StepGuard& guard, const Choices& choices);
+    void oneToOne(StepGuard& guard, const Choices& choices);
+    // Back to rest, the outcome shown, the run over: five steps from firstLabel on.
+    void endRun(StepGuard& guard, const QString& outcome, int firstLabel);
+    void refuse(StepGuard& guard, const QString& text, int firstLabel);
+    QString pdf2swf() const;
+    QString pdftk() const;
+
+    ConversionWindow& m_window;
+    ConversionSetup m_setup;
+    bool m_converting = false;
+};
+
+namespace run {
+
+inline const QString Location = QStringLiteral("in Brackmoor2021/08/31.Form1.PushButton5_Click ");
+inline const QString RestingCaption = QStringLiteral("Progress Bar");
+inline const QString ProcessingCaption = QStringLiteral("Processing: ");
+inline const QString ManyToOneResult = QStringLiteral("output.swf");
+
+} // namespace run
+
+} // namespace flintvale

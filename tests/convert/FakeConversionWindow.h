@@ -1,0 +1,77 @@
+#pragma once
+
+#include "convert/ConversionWindow.h"
+#include "filelist/FileList.h"
+#include "support/WindowPointer.h"
+#include "testlib/RecordingProgress.h"
+#include "testlib/ScriptedDialogs.h"
+
+#include <QStringList>
+#include <QVector>
+#include <array>
+#include <functional>
+
+namespace flintvale::test {
+
+class MemoryFileList : public FileList {
+public:
+    QStringList items;
+
+    int count() const override { return int(items.size()); }
+    QString text(int position) const override { return items.at(position - 1); }
+    void add(const QString& path) override { items.append(path); }
+    void remove(int position) override { items.removeAt(position - 1); }
+    void clear() override { items.clear(); }
+};
+
+class RecordingPointer : public WindowPointer {
+public:
+    int current = Default;
+    QVector<int> history;
+
+    int pointer() const override { return current; }
+    void setPointer(int value) override {
+        current = value;
+        history.append(value);
+    }
+};
+
+// The main window as the conversion code sees it, with the option buttons as the window
+// design sets them: many to one, saved to the folder in the box.
+class FakeConversionWindow : public ConversionWindow {
+public:
+    std::array<bool, 5> options{false, true, false, true, false}; // indexed by button number
+    QString folderText;
+    QVector<bool> frame4States;
+    // The window's change handler for the output folder box.
+    std::function<void()> onText2Changed;
+
+    RecordingProgress bar;
+    ProgressIndicator* activeBar = &bar;
+    RecordingPointer pointer;
+    MemoryFileList list;
+    ScriptedDialogs scripted;
+
+    void choose(Option option) {
+        const bool modePair = option == Option1 || option == Option2;
+        options[modePair ? 1 : 3] = option == Option1 || option == Option3;
+        options[modePair ? 2 : 4] = option == Option2 || option == Option4;
+    }
+
+    bool optionValue(Option option) const override { return options[option]; }
+    QString text2() const override { return folderText; }
+    void setText2(const QString& text) override {
+        if (text == folderText)
+            return;
+        folderText = text;
+        if (onText2Changed)
+            onText2Changed();
+    }
+    void setFrame4Enabled(bool enabled) override { frame4States.append(enabled); }
+    ProgressIndicator& progressBar1() override { return *activeBar; }
+    WindowPointer& windowPointer() override { return pointer; }
+    FileList& fileList() override { return list; }
+    Dialogs& dialogs() override { return scripted; }
+};
+
+} // namespace flintvale::test

@@ -1,0 +1,542 @@
+#include "FakeConversionWindow.h"
+#include "StandInTools.h"
+#include "convert/ConversionMessages.h"
+#include "convert/ConversionRun.h"
+#include "convert/JoinedFile.h"
+#include "convert/PdfJoin.h"
+#include "testlib/MinimalPdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
+
+using namespace flintvale;
+using namespace flintvale::test;
+using W = ConversionWindow;
+using Behaviour = StandInTools::Behaviour;
+
+namespace {
+
+// An application folder with stand-in tools, a folder for sources and results, and the
+// window a run works on.
+struct Bench {
+    StandInTools tools;
+    QTemporaryDir files;
+    FakeConversionWindow window;
+    std::unique_ptr<ConversionRun> run;
+
+    Bench() {
+        limitCommandsTo(1 << 20);
+        tools.pdf2swf({});
+        tools.pdftk({});
+    }
+
+    void limitCommandsTo(qsizetype limit) {
+        run = std::make_unique<ConversionRun>(
+            window, ConversionSetup{tools.folder(), files.filePath(QStringLiteral("temp")), limit});
+    }
+
+    // A path under the files folder; its folder is made.
+    QString path(const QString& relative) const {
+        const QString full = files.filePath(relative);
+        QDir().mkpath(QFileInfo(full).path());
+        return full;
+    }
+
+    // Adds source files (made as small PDFs) to the list.
+    void add(const QStringList& relatives) {
+        for (const QString& relative : relatives) {
+            WriteMinimalPdf(path(relative), 1);
+            window.list.add(path(relative));
+        }
+    }
+
+    QString app(const QString& name) const { return tools.folder() + QLatin1Char('/') + name; }
+
+    QStringList pdf2swfRun(const QString& input, const QString& output) const {
+        return {app(QStringLiteral("pdf2swf")), input, QStringLiteral("-o"), output};
+    }
+
+    QStringList pdftkRun(const QStringList& inputs, const QString& output) const {
+        return QStringList{app(QStringLiteral("pdftk"))} + inputs +
+               QStringList{QStringLiteral("cat"), QStringLiteral("output"), output};
+    }
+
+    QString lastMessage() const {
+        const QStringList all = window.scripted.messages();
+        return all.isEmpty() ? QString() : all.constLast();
+    }
+
+    // Back at rest, whatever the outcome: bar, pointer and flag; one plain message shown.
+    void verifyAtRest() const {
+        QCOMPARE(window.bar.current, 0.0);
+        QCOMPARE(window.bar.caption, QStringLiteral("Progress Bar"));
+        QCOMPARE(window.pointer.current, int(WindowPointer::Default));
+        QVERIFY(!run->converting());
+        QCOMPARE(window.scripted.messages().size(), 1);
+        QCOMPARE(window.scripted.shown.constLast().title, QString());
+        QCOMPARE(window.scripted.shown.constLast().icon, Dialogs::Icon::None);
+    }
+};
+
+// The captions a run set, each once, in order.
+QStringList captionsOf(const RecordingProgress& bar) {
+    QStringList distinct;
+    for (const QString& text : bar.texts)
+        if (distinct.isEmpty() || distinct.constLast() != text)
+            distinct.append(text);
+    return distinct;
+}
+
+int pdfPages(const QString& path) {
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    if (!pdfinfo.waitForFinished(30000) || pdfinfo.exitCode() != 0)
+        return -1;
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                           .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+class ThrowingProgress : public RecordingProgress {
+public:
+    void setValue(double) override { throw std::runtime_error("The bar refused the value"); }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(flintvale::test::StandInTools::Behaviour)
+
+class ConversionRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Which choices let a run start, and what it says when they do not.
+    void refusals_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("mode"); // 0: neither button set
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<bool>("folderExists");
+        QTest::addColumn<QString>("refusal"); // empty: the run goes ahead
+
+        const int many = W::Option1, one = W::Option2, there = W::Option3, beside = W::Option4;
+        QTest::newRow("empty list") << 0 << many << there << true << messages::NoFilesAdded;
+        QTest::newRow("many to one, missing folder")
+            << 2 << many << there << false << messages::FolderMissing;
+        QTest::newRow("one to one, missing folder")
+            << 2 << one << there << false << messages::FolderMissing;
+        QTest::newRow("many to one beside sources, missing folder")
+            << 2 << many << beside << false << QString();
+        QTest::newRow("one to one beside sources, missing folder")
+            << 2 << one << beside << false << QString();
+        QTest::newRow("no mode set") << 2 << 0 << there << true << messages::ChooseMode;
+        QTest::newRow("no destination set") << 2 << one << 0 << true << messages::ChooseDestination;
+    }
+    void refusals() {
+        QFETCH(int, entries);
+        QFETCH(int, mode);
+        QFETCH(int, destination);
+        QFETCH(bool, folderExists);
+        QFETCH(QString, refusal);
+
+        Bench bench;
+        for (int i = 1; i <= entries; ++i)
+            bench.add({QStringLiteral("docs/%1.pdf").arg(i)});
+        bench.window.options = {false, false, false, false, false};
+        bench.window.options[mode] = true;
+        bench.window.options[destination] = true;
+        bench.window.folderText = bench.files.filePath(folderExists ? QString() : "missing/");
+
+        bench.run->PushButton5_Click();
+
+        QVERIFY(!bench.run->converting());
+        QCOMPARE(bench.window.scripted.messages().size(), 1);
+        if (refusal.isEmpty()) {
+            QVERIFY(bench.lastMessage().startsWith(QStringLiteral("Done.")));
+            return;
+        }
+        QCOMPARE(bench.lastMessage(), refusal);
+        QVERIFY(bench.tools.runs().isEmpty());
+        QVERIFY(bench.window.pointer.history.isEmpty());
+        QVERIFY(bench.window.bar.values.isEmpty());
+        QVERIFY(bench.window.bar.texts.isEmpty());
+    }
+
+    void oneToOne_data() {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<bool>("toText2");
+        QTest::addColumn<QString>("text2"); // relative to the files folder
+        QTest::addColumn<QStringList>("outputs");
+
+        const QStringList odd{QStringLiteral("in/-leading dash.pdf"),
+                              QStringLiteral("in/it's \"quoted\".pdf"),
+                              QStringLiteral("in/naïve Ærø 文書.pdf")};
+        QTest::newRow("to the folder, with trailing separator")
+            << QStringList{"a/Report.final.pdf", "b/x y.pdf"} << true << "out/"
+            << QStringList{"out/Report.final.swf", "out/x y.swf"};
+        QTest::newRow("to the folder, without trailing separator")
+            << QStringList{"a/Report.final.pdf"} << true << "out"
+            << QStringList{"out/Report.final.swf"};
+        QTest::newRow("beside each source") << QStringList{"a/one.pdf", "b/sub/two.PDF"} << false
+                                            << "out/" << QStringList{"a/one.swf", "b/sub/two.swf"};
+        QTest::newRow("odd names")
+            << odd << true << "out/"
+            << QStringList{"out/-leading dash.swf", "out/it's \"quoted\".swf",
+                           "out/naïve Ærø 文書.swf"};
+    }
+    void oneToOne() {
+        QFETCH(QStringList, sources);
+        QFETCH(bool, toText2);
+        QFETCH(QString, text2);
+        QFETCH(QStringList, outputs);
+
+        Bench bench;
+        bench.add(sources);
+        bench.path(QStringLiteral("out/x"));
+        bench.window.choose(W::Option2);
+        bench.window.choose(toText2 ? W::Option3 : W::Option4);
+        bench.window.folderText = bench.files.filePath(text2);
+
+        bench.run->PushButton5_Click();
+
+        QVector<QStringList> expected;
+        QStringList captions;
+        QVector<double> values;
+        for (int i = 0; i < sources.size(); ++i) {
+            expected.append(bench.pdf2swfRun(bench.path(sources[i]), bench.path(outputs[i])));
+            QVERIFY(QFileInfo::exists(bench.path(outputs[i])));
+            captions.append("Processing: " + QFileInfo(sources[i]).fileName());
+            values.append(double(i + 1) / sources.size() * 100);
+        }
+        QCOMPARE(bench.tools.runs(), expected);
+        QCOMPARE(captionsOf(bench.window.bar), captions + QStringList{"Progress Bar"});
+        QCOMPARE(bench.window.bar.values, values + QVector<double>{0});
+        QCOMPARE(bench.window.pointer.history.first(), int(WindowPointer::Hourglass));
+        QCOMPARE(bench.lastMessage(),
+                 toText2 ? "Done.\r\rOutput SWF files are located in " + bench.window.folderText
+                         : QStringLiteral(
+                               "Done.\r\rOutput SWF files are located beside their source files."));
+        bench.verifyAtRest();
+    }
+
+    void manyToOne_data() {
+        QTest::addColumn<bool>("toText2");
+        QTest::newRow("to the folder") << true;
+        QTest::newRow("into the first source's folder") << false;
+    }
+    void manyToOne() {
+        QFETCH(bool, toText2);
+
+        Bench bench;
+        const QStringList sources{"first/a b.pdf", "second/-c.pdf", "second/ü.pdf"};
+        bench.add(sources);
+        bench.window.choose(toText2 ? W::Option3 : W::Option4);
+        bench.window.folderText = bench.path(QStringLiteral("out/x")).chopped(1);
+        QFile stale(bench.app(QStringLiteral("joined.pdf")));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+
+        bench.run->PushButton5_Click();
+
+        const QString joined = bench.app(QStringLiteral("joined.pdf"));
+        const QString output =
+            toText2 ? bench.path("out/output.swf") : bench.path("first/output.swf");
+        QStringList inputs;
+        for (const QString& source : sources)
+            inputs.append(bench.path(source));
+        QCOMPARE(bench.tools.runs(), (QVector<QStringList>{bench.pdftkRun(inputs, joined),
+                                                           bench.pdf2swfRun(joined, output)}));
+        QCOMPARE(bench.window.bar.values, (QVector<double>{1.0 / 3 * 100, 2.0 / 3 * 100, 100, 0}));
+        QCOMPARE(captionsOf(bench.window.bar), QStringList{"Progress Bar"});
+        QCOMPARE(bench.lastMessage(), "Done.\r\rSWF file created: " + output);
+        QVERIFY(QFileInfo::exists(joined));
+        bench.verifyAtRest();
+    }
+
+    // A run succeeds only where a tool exited with 0 and wrote its output during this run.
+    void oneToOneFailures_data() {
+        QTest::addColumn<Behaviour>("pdf2swf");
+        QTest::addColumn<bool>("toolMissing");
+        QTest::addColumn<QStringList>("reasons"); // per source; empty: converted
+
+        const QString untouched = QStringLiteral("pdf2swf wrote no output file");
+        QTest::newRow("stale outputs left untouched")
+            << Behaviour{false, 0, {}, {}} << false << QStringList{untouched, untouched};
+        QTest::newRow("exit code without error lines")
+            << Behaviour{true, 3, {}, {}} << false
+            << QStringList{"pdf2swf ended with exit code 3", "pdf2swf ended with exit code 3"};
+        QTest::newRow("first fails, last succeeds")
+            << Behaviour{true, 0, "first", {}} << false
+            << QStringList{"Error: cannot open <first>", QString()};
+        QTest::newRow("tool missing")
+            << Behaviour{} << true
+            << QStringList{"<pdf2swf> could not be started", "<pdf2swf> could not be started"};
+    }
+    void oneToOneFailures() {
+        QFETCH(Behaviour, pdf2swf);
+        QFETCH(bool, toolMissing);
+        QFETCH(QStringList, reasons);
+
+        Bench bench;
+        const QStringList sources{bench.path("src/first.pdf"), bench.path("src/last.pdf")};
+        bench.window.list.items = sources;
+        bench.window.choose(W::Option2);
+        bench.window.choose(W::Option4);
+        for (const QString& source : sources) {
+            QFile old(QString(source).replace(".pdf", ".swf"));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+        }
+        bench.tools.pdf2swf(pdf2swf);
+        if (toolMissing)
+            QFile::remove(bench.app(QStringLiteral("pdf2swf")));
+
+        bench.run->PushButton5_Click();
+
+        QVector<messages::Failure> failures;
+        for (int i = 0; i < sources.size(); ++i)
+            if (!reasons[i].isEmpty())
+                failures.append({sources[i], QString(reasons[i])
+                                                 .replace("<first>", sources[0])
+                                                 .replace("<pdf2swf>", bench.app("pdf2swf"))});
+        QCOMPARE(bench.lastMessage(), messages::ConversionFailed(failures));
+        QCOMPARE(bench.lastMessage().left(20), QStringLiteral("Conversion failed.\r\r"));
+        bench.verifyAtRest();
+    }
+
+    void longFailureListIsCut() {
+        Bench bench;
+        for (int i = 1; i <= 13; ++i)
+            bench.window.list.add(bench.path(QStringLiteral("src/%1.pdf").arg(i)));
+        bench.window.choose(W::Option2);
+        bench.window.choose(W::Option4);
+        bench.tools.pdf2swf({true, 0, QStringLiteral("src/"), {}});
+
+        bench.run->PushButton5_Click();
+
+        const QStringList lines = bench.lastMessage().split(QLatin1Char('\r'));
+        QCOMPARE(lines.size(), 2 + messages::FailuresNamed + 1);
+        QCOMPARE(lines[0], QStringLiteral("Conversion failed."));
+        QCOMPARE(lines[2],
+                 bench.path("src/1.pdf") + ": Error: cannot open " + bench.path("src/1.pdf"));
+        QCOMPARE(lines.constLast(), QStringLiteral("and 3 more"));
+        QCOMPARE(bench.tools.runs().size(), 13);
+    }
+
+    void manyToOneFailures_data() {
+        QTest::addColumn<Behaviour>("pdftk");
+        QTest::addColumn<Behaviour>("pdf2swf");
+        QTest::addColumn<bool>("toolsMissing");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<bool>("converted"); // whether pdf2swf ran
+
+        QTest::newRow("join writes nothing, stale joined file")
+            << Behaviour{false, 0, {}, {}} << Behaviour{} << false
+            << "The PDF files could not be joined: pdftk wrote no output file" << false;
+        QTest::newRow("join fails with an error line")
+            << Behaviour{false, 2, "docs", {}} << Behaviour{} << false
+            << "The PDF files could not be joined: Error: cannot open <first>" << false;
+        QTest::newRow("conversion leaves the stale output")
+            << Behaviour{} << Behaviour{false, 0, {}, {}} << false
+            << "The joined PDF file could not be converted: pdf2swf wrote no output file" << true;
+        QTest::newRow("both tools missing")
+            << Behaviour{} << Behaviour{} << true
+            << "The PDF files could not be joined: <pdftk> could not be started" << false;
+    }
+    void manyToOneFailures() {
+        QFETCH(Behaviour, pdftk);
+        QFETCH(Behaviour, pdf2swf);
+        QFETCH(bool, toolsMissing);
+        QFETCH(QString, detail);
+        QFETCH(bool, converted);
+
+        Bench bench;
+        bench.add({"docs/a.pdf", "docs/b.pdf"});
+        bench.window.choose(W::Option4);
+        bench.tools.pdftk(pdftk);
+        bench.tools.pdf2swf(pdf2swf);
+        if (toolsMissing) {
+            QFile::remove(bench.app("pdftk"));
+            QFile::remove(bench.app("pdf2swf"));
+        }
+        for (const QString& stale : {bench.app("joined.pdf"), bench.path("docs/output.swf")}) {
+            QFile file(stale);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        bench.run->PushButton5_Click();
+
+        detail.replace("<first>", bench.path("docs/a.pdf")).replace("<pdftk>", bench.app("pdftk"));
+        QCOMPARE(bench.lastMessage(), "Conversion failed.\r\r" + detail);
+        QCOMPARE(bench.tools.runs().size(), toolsMissing ? 0 : converted ? 2 : 1);
+        if (!converted && !toolsMissing)
+            QVERIFY(!QFileInfo::exists(bench.app("joined.pdf"))); // the stale one went first
+        bench.verifyAtRest();
+    }
+
+    // Clicks, additions and reordering while a tool runs reach neither this run nor a new one.
+    void changesDuringRun() {
+        Bench bench;
+        bench.add({"src/1.pdf", "src/2.pdf"});
+        bench.window.choose(W::Option2);
+        bench.window.choose(W::Option4);
+        bench.tools.pdf2swf({true, 0, {}, QStringLiteral("0.4")});
+        bool convertingMeanwhile = false;
+        QTimer::singleShot(150, [&] {
+            convertingMeanwhile = bench.run->converting();
+            bench.run->PushButton5_Click();
+            bench.window.list.add(bench.path("src/3.pdf"));
+            bench.window.list.items.swapItemsAt(0, 1);
+            bench.window.choose(W::Option1);
+        });
+
+        bench.run->PushButton5_Click();
+
+        QVERIFY(convertingMeanwhile);
+        QCOMPARE(bench.tools.runs(),
+                 (QVector<QStringList>{
+                     bench.pdf2swfRun(bench.path("src/1.pdf"), bench.path("src/1.swf")),
+                     bench.pdf2swfRun(bench.path("src/2.pdf"), bench.path("src/2.swf"))}));
+        QCOMPARE(bench.lastMessage(), messages::OneToOneDoneBesideSources());
+        bench.verifyAtRest();
+    }
+
+    // A failing step is reported with its label and the run goes on to its end.
+    void failingStepIsReportedAndRunEnds() {
+        Bench bench;
+        bench.add({"src/1.pdf"});
+        bench.window.choose(W::Option2);
+        bench.window.choose(W::Option4);
+        ThrowingProgress bar;
+        bench.window.activeBar = &bar;
+
+        bench.run->PushButton5_Click();
+
+        const QStringList shown = bench.window.scripted.messages();
+        QCOMPARE(shown.size(), 3);
+        for (const int i : {0, 1}) {
+            QVERIFY(
+                shown[i].startsWith("The bar refused the value\r\n" + run::Location + "at line "));
+            QCOMPARE(bench.window.scripted.shown[i].icon, Dialogs::Icon::Exclamation);
+        }
+        QVERIFY(shown[0].contains("at line 166\r"));
+        QVERIFY(shown[1].contains("at line 188\r"));
+        QCOMPARE(shown[2], messages::OneToOneDoneBesideSources());
+        QVERIFY(!bench.run->converting());
+        QCOMPARE(bench.window.pointer.current, int(WindowPointer::Default));
+    }
+
+    // A join too long for one command line is made in batches that each fit.
+    void joinInBatches() {
+        Bench bench;
+        QStringList inputs;
+        for (int i = 1; i <= 7; ++i) {
+            bench.add({QStringLiteral("docs/part %1.pdf").arg(i)});
+            inputs.append(bench.window.list.items.constLast());
+        }
+        bench.window.choose(W::Option4);
+        const qsizetype limit = CommandLength(
+            JoinCommand(bench.app("pdftk"), inputs.mid(0, 2), bench.app("joined-1-1.pdf")));
+        bench.limitCommandsTo(limit);
+
+        bench.run->PushButton5_Click();
+
+        const auto runs = bench.tools.runs();
+        QStringList firstRoundInputs;
+        for (const QStringList& each : runs) {
+            CommandLine line(each.first());
+            for (const QString& argument : each.mid(1))
+                line.word(argument);
+            QVERIFY(CommandLength(line) <= limit);
+            if (each.constLast().contains(QStringLiteral("/joined-1-")))
+                firstRoundInputs += each.mid(1, each.size() - 4);
+        }
+        QCOMPARE(firstRoundInputs, inputs);
+        QVERIFY(runs.size() > 5); // several rounds
+        QCOMPARE(runs[runs.size() - 2].constLast(), bench.app("joined.pdf"));
+        QCOMPARE(runs.constLast(),
+                 bench.pdf2swfRun(bench.app("joined.pdf"), bench.path("docs/output.swf")));
+        QCOMPARE(QDir(bench.tools.folder()).entryList({"joined-*"}), QStringList());
+        QCOMPARE(bench.lastMessage(),
+                 "Done.\r\rSWF file created: " + bench.path("docs/output.swf"));
+    }
+
+    void joinRefusedWhenOnePathIsTooLong() {
+        Bench bench;
+        bench.limitCommandsTo(64);
+        bench.add({"docs/a.pdf"});
+        bench.window.choose(W::Option4);
+
+        bench.run->PushButton5_Click();
+
+        QVERIFY(bench.tools.runs().isEmpty());
+        QCOMPARE(bench.lastMessage(),
+                 "Conversion failed.\r\rThe PDF files could not be joined: The path \"" +
+                     bench.path("docs/a.pdf") + "\" is too long to be handed to pdftk.");
+        bench.verifyAtRest();
+    }
+
+    // The system's pdftk joins real PDF files, in one go or in batches, page order kept.
+    void realJoin_data() {
+        QTest::addColumn<bool>("inBatches");
+        QTest::newRow("one join") << false;
+        QTest::newRow("in batches") << true;
+    }
+    void realJoin() {
+        QFETCH(bool, inBatches);
+        if (!QFileInfo(QStringLiteral("/usr/bin/pdftk")).isExecutable())
+            QSKIP("pdftk is not installed");
+
+        Bench bench;
+        QStringList sources;
+        for (int i = 1; i <= 3; ++i)
+            sources.append(bench.path(QStringLiteral("pdfs/a %1.pdf").arg(i)));
+        const qsizetype limit =
+            inBatches ? CommandLength(JoinCommand(bench.app("pdftk"), sources.mid(0, 2),
+                                                  bench.app("joined-1-1.pdf")))
+                      : 1 << 20;
+        bench.limitCommandsTo(limit);
+        QCOMPARE(PlanJoins(bench.app("pdftk"), sources, bench.app("joined.pdf"), limit).size() > 1,
+                 inBatches);
+        bench.tools.realPdftk();
+        bench.window.choose(W::Option4);
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(WriteMinimalPdf(sources[i - 1], i));
+            QCOMPARE(pdfPages(sources[i - 1]), i);
+        }
+        bench.window.list.items = sources;
+
+        bench.run->PushButton5_Click();
+
+        QCOMPARE(pdfPages(bench.app("joined.pdf")), 6);
+        QCOMPARE(QDir(bench.tools.folder()).entryList({"joined-*"}), QStringList());
+        QCOMPARE(bench.lastMessage(),
+                 "Done.\r\rSWF file created: " + bench.path("pdfs/output.swf"));
+    }
+
+    void joinedFileLocation() {
+        QTemporaryDir app;
+        QTemporaryDir temporary;
+        QCOMPARE(JoinedFilePath(app.path(), temporary.path()), app.path() + "/joined.pdf");
+
+        // An application folder that cannot be written: the user's own temporary folder.
+        const QString unwritable = app.filePath("not a folder");
+        const QString privateFolder =
+            temporary.filePath(QStringLiteral("flintvale-%1").arg(::getuid()));
+        QCOMPARE(JoinedFilePath(unwritable, temporary.path()), privateFolder + "/joined.pdf");
+        QCOMPARE(QFile::permissions(privateFolder) & 0x0077, QFileDevice::Permissions());
+
+        QFile::setPermissions(privateFolder, QFileDevice::Permissions(0x7777));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, JoinedFilePath(unwritable, temporary.path()));
+    }
+};
+
+QTEST_GUILESS_MAIN(ConversionRunTest)
+#include "test_conversionrun.moc"
