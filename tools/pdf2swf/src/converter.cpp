@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "jpeg_encoder.h"
+#include "lossless_encoder.h"
 #include "movie_file.h"
 #include "pdf_document.h"
 #include "swf_tag_writer.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr double kMaxStagePixels = 6400;
 // libjpeg's limit, and far beyond any sensible page bitmap.
 constexpr double kMaxBitmapPixels = 65500;
+// Measured in bench/pdf2swf: level 1 is twice as fast as the default for 20 % more bytes.
+constexpr int kLosslessZlibLevel = 6;
 
 int32_t toTwips(double points, double dpi) {
     return static_cast<int32_t>(std::lround(points * dpi / 72.0 * 20.0));
@@ -80,22 +83,32 @@ void Converter::convert() const {
     swf.setBackgroundColor(0xFF, 0xFF, 0xFF);
 
     const PageRenderer renderer(document);
-    const JpegEncoder encoder(options_.jpegQuality);
+    LosslessEncoder lossless(kLosslessZlibLevel);
+    const JpegEncoder jpegEncoder(options_.jpegQuality);
+    PalettedBitmap paletted;
     std::vector<uint8_t> jpeg;
     for (size_t i = 0; i < pages.size(); ++i) {
         const auto bitmapId = static_cast<uint16_t>(2 * i + 1);
         const auto shapeId = static_cast<uint16_t>(2 * i + 2);
         {
             const poppler::image bitmap = renderer.render(pages[i], bitmapDpi);
-            encoder.encode(bitmap, jpeg);
-            swf.defineBitsJpeg2(bitmapId, jpeg);
+            size_t bytes = 0;
+            const bool exact = lossless.encode(bitmap, paletted);
+            if (exact) {
+                swf.defineBitsLossless(bitmapId, paletted);
+                bytes = paletted.zlibData.size();
+            } else {
+                jpegEncoder.encode(bitmap, jpeg);
+                swf.defineBitsJpeg2(bitmapId, jpeg);
+                bytes = jpeg.size();
+            }
             swf.defineBitmapShape(shapeId, bitmapId, toTwips(sizes[i].width, options_.zoom),
                                   toTwips(sizes[i].height, options_.zoom), bitmap.width(),
                                   bitmap.height());
             log_.verbose("page " + std::to_string(pages[i]) + " (" + std::to_string(i + 1) + "/" +
                          std::to_string(pages.size()) + "): bitmap " +
                          std::to_string(bitmap.width()) + "x" + std::to_string(bitmap.height()) +
-                         ", " + std::to_string(jpeg.size()) + " bytes");
+                         (exact ? ", lossless, " : ", JPEG, ") + std::to_string(bytes) + " bytes");
         }
         forwardPopplerMessages(log_);
         // One depth for all pages: each new page replaces the one before.

@@ -55,7 +55,7 @@ extern "C" void termDestination(j_compress_ptr info) {
 }
 
 // Kept free of C++ objects with destructors, because of the longjmp.
-bool compressJpeg(const poppler::image& bitmap, bool gray, int quality, std::vector<uint8_t>& out,
+bool compressJpeg(const poppler::image& bitmap, int quality, std::vector<uint8_t>& out,
                   char* message) {
     jpeg_compress_struct info;
     ErrorManager errors;
@@ -79,9 +79,6 @@ bool compressJpeg(const poppler::image& bitmap, bool gray, int quality, std::vec
     info.input_components = 4;
     info.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&info);
-    if (gray) {
-        jpeg_set_colorspace(&info, JCS_GRAYSCALE);
-    }
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     const auto* data = reinterpret_cast<const JSAMPLE*>(bitmap.const_data());
@@ -97,26 +94,12 @@ bool compressJpeg(const poppler::image& bitmap, bool gray, int quality, std::vec
 
 } // namespace
 
-bool JpegEncoder::isGray(const poppler::image& bitmap) {
-    const auto* data = reinterpret_cast<const uint8_t*>(bitmap.const_data());
-    const auto stride = static_cast<size_t>(bitmap.bytes_per_row());
-    for (int y = 0; y < bitmap.height(); ++y) {
-        const uint8_t* pixel = data + static_cast<size_t>(y) * stride;
-        for (int x = 0; x < bitmap.width(); ++x, pixel += 4) {
-            if (pixel[0] != pixel[1] || pixel[1] != pixel[2]) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 void JpegEncoder::encode(const poppler::image& bitmap, std::vector<uint8_t>& out) const {
     if (bitmap.format() != poppler::image::format_argb32) {
         throw Error("internal error: page bitmap is not 32-bit");
     }
     char message[JMSG_LENGTH_MAX] = {};
-    if (!compressJpeg(bitmap, isGray(bitmap), quality_, out, message)) {
+    if (!compressJpeg(bitmap, quality_, out, message)) {
         throw Error(std::string("JPEG compression failed: ") + message);
     }
 }

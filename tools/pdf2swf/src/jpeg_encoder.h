@@ -9,8 +9,8 @@ class image;
 
 namespace pdf2swf {
 
-// Compresses rendered pages to baseline JPEG with libjpeg-turbo. Pages without colour
-// are stored as one-channel grayscale: smaller, and quicker to encode.
+// Compresses rendered pages to baseline JPEG with libjpeg-turbo: for pages with too many
+// colours for a colour table (photographs, gradients).
 class JpegEncoder {
 public:
     explicit JpegEncoder(int quality)
@@ -18,8 +18,6 @@ public:
 
     // Replaces `out` with one complete JPEG stream (SOI ... EOI).
     void encode(const poppler::image& bitmap, std::vector<uint8_t>& out) const;
-
-    static bool isGray(const poppler::image& bitmap);
 
 private:
     int quality_;

@@ -2,6 +2,7 @@
 
 #include "bit_writer.h"
 #include "error.h"
+#include "lossless_encoder.h"
 #include "movie_file.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ enum TagCode : uint16_t {
     kDefineShape = 2,
     kSetBackgroundColor = 9,
     kDoAction = 12,
+    kDefineBitsLossless = 20,
     kDefineBitsJpeg2 = 21,
     kPlaceObject2 = 26,
     kFileAttributes = 69,
@@ -101,6 +103,22 @@ void SwfTagWriter::defineBitsJpeg2(uint16_t bitmapId, const std::vector<uint8_t>
     const uint8_t id[2] = {static_cast<uint8_t>(bitmapId), static_cast<uint8_t>(bitmapId >> 8)};
     file_.write(id, sizeof id);
     file_.write(jpeg);
+}
+
+void SwfTagWriter::defineBitsLossless(uint16_t bitmapId, const PalettedBitmap& bitmap) {
+    if (bitmap.zlibData.size() > 0xFFFFFFFFu - 7) {
+        throw Error("a page bitmap is too large for a SWF tag");
+    }
+    BitWriter fields;
+    fields.u16(bitmapId);
+    fields.u8(3); // BitmapFormat: 8-bit colour-mapped
+    fields.u16(static_cast<uint16_t>(bitmap.width));
+    fields.u16(static_cast<uint16_t>(bitmap.height));
+    fields.u8(static_cast<uint8_t>(bitmap.colors - 1));
+    tagHeader(kDefineBitsLossless,
+              static_cast<uint32_t>(fields.bytes().size() + bitmap.zlibData.size()), true);
+    file_.write(fields.bytes());
+    file_.write(bitmap.zlibData);
 }
 
 void SwfTagWriter::defineBitmapShape(uint16_t shapeId, uint16_t bitmapId, int32_t widthTwips,

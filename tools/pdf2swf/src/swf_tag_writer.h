@@ -6,6 +6,7 @@
 namespace pdf2swf {
 
 class MovieFile;
+struct PalettedBitmap;
 
 // Lengths are in twips (1/20 of a pixel), as the SWF format measures everything.
 struct SwfMovieHeader {
@@ -30,6 +31,7 @@ public:
     void setBackgroundColor(uint8_t red, uint8_t green, uint8_t blue);
     // `jpeg` is one complete JPEG stream (SOI ... EOI).
     void defineBitsJpeg2(uint16_t bitmapId, const std::vector<uint8_t>& jpeg);
+    void defineBitsLossless(uint16_t bitmapId, const PalettedBitmap& bitmap);
     // A rectangle of the given size filled with the whole bitmap, scaled to fit.
     void defineBitmapShape(uint16_t shapeId, uint16_t bitmapId, int32_t widthTwips,
                            int32_t heightTwips, int bitmapWidth, int bitmapHeight);
