@@ -21,7 +21,8 @@ constexpr double kMaxStagePixels = 6400;
 // libjpeg's limit, and far beyond any sensible page bitmap.
 constexpr double kMaxBitmapPixels = 65500;
 // Measured in bench/pdf2swf: level 1 is twice as fast as the default for 20 % more bytes.
-constexpr int kLosslessZlibLevel = 6;
+constexpr int kLosslessZlibLevel = 1;
+constexpr int kLosslessZlibStrategy = Z_FILTERED;
 
 int32_t toTwips(double points, double dpi) {
     return static_cast<int32_t>(std::lround(points * dpi / 72.0 * 20.0));

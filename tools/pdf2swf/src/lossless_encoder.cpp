@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <poppler/cpp/poppler-image.h>
 #include <zlib.h>
 
@@ -50,11 +51,41 @@ private:
 
 } // namespace
 
+LosslessEncoder::Deflater::Deflater(int level) {
+    if (deflateInit(&stream_, level) != Z_OK) {
+        throw Error("cannot start zlib compression");
+    }
+}
+
+LosslessEncoder::Deflater::~Deflater() {
+    deflateEnd(&stream_);
+}
+
+void LosslessEncoder::Deflater::compress(const uint8_t* data, size_t size,
+                                         std::vector<uint8_t>& out) {
+    deflateReset(&stream_);
+    // Deflate into scratch space that is never cleared, then keep only what was used.
+    const size_t bound = deflateBound(&stream_, static_cast<uLong>(size));
+    if (scratchSize_ < bound) {
+        scratch_ = std::make_unique_for_overwrite<uint8_t[]>(bound);
+        scratchSize_ = bound;
+    }
+    stream_.next_in = const_cast<Bytef*>(data);
+    stream_.avail_in = static_cast<uInt>(size);
+    stream_.next_out = scratch_.get();
+    stream_.avail_out = static_cast<uInt>(bound);
+    if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) {
+        throw Error("zlib compression of a page failed");
+    }
+    out.assign(scratch_.get(), scratch_.get() + (bound - stream_.avail_out));
+}
+
 bool LosslessEncoder::encode(const poppler::image& bitmap, PalettedBitmap& out) {
     const int width = bitmap.width();
     const int height = bitmap.height();
     const size_t stride = (static_cast<size_t>(width) + 3) & ~size_t(3);
-    indexed_.assign(kTableBytes + stride * static_cast<size_t>(height), 0);
+    // Every byte is written below, so no clearing; the row padding is zeroed explicitly.
+    indexed_.resize(kTableBytes + stride * static_cast<size_t>(height));
 
     ColorIndex colors;
     const auto* data = reinterpret_cast<const uint8_t*>(bitmap.const_data());
@@ -67,8 +98,10 @@ bool LosslessEncoder::encode(const poppler::image& bitmap, PalettedBitmap& out) 
         const uint8_t* pixel = data + static_cast<size_t>(y) * rowBytes;
         uint8_t* target = rows + static_cast<size_t>(y) * stride;
         for (int x = 0; x < width; ++x, pixel += 4) {
-            // Memory order is B, G, R, X.
-            const uint32_t color = uint32_t(pixel[2]) << 16 | uint32_t(pixel[1]) << 8 | pixel[0];
+            // Bytes B, G, R, X in memory: as a little-endian word, 0xXXRRGGBB.
+            uint32_t word;
+            std::memcpy(&word, pixel, sizeof word);
+            const uint32_t color = word & 0xFFFFFFu;
             if (color != lastColor) {
                 bool added = false;
                 const int index = colors.indexOf(color, added);
@@ -76,15 +109,16 @@ bool LosslessEncoder::encode(const poppler::image& bitmap, PalettedBitmap& out) 
                     return false;
                 }
                 if (added) {
-                    table[3 * index + 0] = pixel[2];
-                    table[3 * index + 1] = pixel[1];
-                    table[3 * index + 2] = pixel[0];
+                    table[3 * index + 0] = static_cast<uint8_t>(color >> 16);
+                    table[3 * index + 1] = static_cast<uint8_t>(color >> 8);
+                    table[3 * index + 2] = static_cast<uint8_t>(color);
                 }
                 lastColor = color;
                 lastIndex = static_cast<uint8_t>(index);
             }
             target[x] = lastIndex;
         }
+        std::memset(target + width, 0, stride - static_cast<size_t>(width));
     }
 
     // The colour table holds only the colours in use; drop the unused tail of it.
@@ -95,13 +129,7 @@ bool LosslessEncoder::encode(const poppler::image& bitmap, PalettedBitmap& out) 
     }
     const size_t sourceBytes = indexed_.size() - (kTableBytes - usedTable);
 
-    uLongf packedBytes = compressBound(static_cast<uLong>(sourceBytes));
-    out.zlibData.resize(packedBytes);
-    if (compress2(out.zlibData.data(), &packedBytes, source, static_cast<uLong>(sourceBytes),
-                  zlibLevel_) != Z_OK) {
-        throw Error("zlib compression of a page failed");
-    }
-    out.zlibData.resize(packedBytes);
+    deflater_.compress(source, sourceBytes, out.zlibData);
     out.width = width;
     out.height = height;
     out.colors = colors.count();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+#include <zlib.h>
 
 namespace poppler {
 class image;
@@ -23,13 +25,28 @@ struct PalettedBitmap {
 class LosslessEncoder {
 public:
     explicit LosslessEncoder(int zlibLevel)
-        : zlibLevel_(zlibLevel) {}
+        : deflater_(zlibLevel) {}
 
     // False, leaving `out` unspecified, when the page has more than 256 colours.
     bool encode(const poppler::image& bitmap, PalettedBitmap& out);
 
 private:
-    int zlibLevel_;
+    // One zlib stream reset per page, instead of its state allocated anew.
+    class Deflater {
+    public:
+        explicit Deflater(int level);
+        ~Deflater();
+        Deflater(const Deflater&) = delete;
+        Deflater& operator=(const Deflater&) = delete;
+        void compress(const uint8_t* data, size_t size, std::vector<uint8_t>& out);
+
+    private:
+        z_stream stream_{};
+        std::unique_ptr<uint8_t[]> scratch_;
+        size_t scratchSize_ = 0;
+    };
+
+    Deflater deflater_;
     std::vector<uint8_t> indexed_; // colour table and index rows, kept between pages
 };
 
