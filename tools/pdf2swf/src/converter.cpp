@@ -1,15 +1,16 @@
 #include "converter.h"
 
 #include "error.h"
-#include "jpeg_encoder.h"
-#include "lossless_encoder.h"
 #include "movie_file.h"
+#include "ordered_worker.h"
+#include "page_writer.h"
 #include "pdf_document.h"
 #include "swf_tag_writer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <poppler/cpp/poppler-image.h>
 
 namespace pdf2swf {
@@ -20,9 +21,6 @@ namespace {
 constexpr double kMaxStagePixels = 6400;
 // libjpeg's limit, and far beyond any sensible page bitmap.
 constexpr double kMaxBitmapPixels = 65500;
-// Measured in bench/pdf2swf: level 1 is twice as fast as the default for 20 % more bytes.
-constexpr int kLosslessZlibLevel = 1;
-constexpr int kLosslessZlibStrategy = Z_FILTERED;
 
 int32_t toTwips(double points, double dpi) {
     return static_cast<int32_t>(std::lround(points * dpi / 72.0 * 20.0));
@@ -84,41 +82,25 @@ void Converter::convert() const {
     swf.setBackgroundColor(0xFF, 0xFF, 0xFF);
 
     const PageRenderer renderer(document);
-    LosslessEncoder lossless(kLosslessZlibLevel);
-    const JpegEncoder jpegEncoder(options_.jpegQuality);
-    PalettedBitmap paletted;
-    std::vector<uint8_t> jpeg;
+    PageWriter writer(swf, options_.jpegQuality, options_.stopEveryPage, log_);
+    // Rendering and encoding take about as long as each other: the next page renders
+    // while the worker encodes and writes the one before. Declared after the file, so a
+    // failure stops the worker before the unfinished movie is removed.
+    OrderedWorker worker;
     for (size_t i = 0; i < pages.size(); ++i) {
-        const auto bitmapId = static_cast<uint16_t>(2 * i + 1);
-        const auto shapeId = static_cast<uint16_t>(2 * i + 2);
-        {
-            const poppler::image bitmap = renderer.render(pages[i], bitmapDpi);
-            size_t bytes = 0;
-            const bool exact = lossless.encode(bitmap, paletted);
-            if (exact) {
-                swf.defineBitsLossless(bitmapId, paletted);
-                bytes = paletted.zlibData.size();
-            } else {
-                jpegEncoder.encode(bitmap, jpeg);
-                swf.defineBitsJpeg2(bitmapId, jpeg);
-                bytes = jpeg.size();
-            }
-            swf.defineBitmapShape(shapeId, bitmapId, toTwips(sizes[i].width, options_.zoom),
-                                  toTwips(sizes[i].height, options_.zoom), bitmap.width(),
-                                  bitmap.height());
-            log_.verbose("page " + std::to_string(pages[i]) + " (" + std::to_string(i + 1) + "/" +
-                         std::to_string(pages.size()) + "): bitmap " +
-                         std::to_string(bitmap.width()) + "x" + std::to_string(bitmap.height()) +
-                         (exact ? ", lossless, " : ", JPEG, ") + std::to_string(bytes) + " bytes");
-        }
+        FramePage frame;
+        frame.pageNumber = pages[i];
+        frame.bitmapId = static_cast<uint16_t>(2 * i + 1);
+        frame.shapeId = static_cast<uint16_t>(2 * i + 2);
+        frame.widthTwips = toTwips(sizes[i].width, options_.zoom);
+        frame.heightTwips = toTwips(sizes[i].height, options_.zoom);
+        frame.first = i == 0;
+        // Held by a shared pointer alone, so only the worker touches the image after this.
+        auto bitmap = std::make_shared<const poppler::image>(renderer.render(pages[i], bitmapDpi));
         forwardPopplerMessages(log_);
-        // One depth for all pages: each new page replaces the one before.
-        swf.placeObject2(shapeId, 1, i > 0);
-        if (options_.stopEveryPage) {
-            swf.doActionStop();
-        }
-        swf.showFrame();
+        worker.submit([&writer, frame, bitmap] { writer.write(frame, *bitmap); });
     }
+    worker.drain();
     swf.end();
     file.commit();
     log_.notice("wrote '" + options_.output + "': " + std::to_string(pages.size()) +

@@ -49,6 +49,16 @@ private:
     int count_ = 0;
 };
 
+bool sameEight(const uint8_t* pixels, uint32_t word) {
+    uint32_t words[8];
+    std::memcpy(words, pixels, sizeof words);
+    bool same = true;
+    for (uint32_t w : words) {
+        same &= w == word;
+    }
+    return same;
+}
+
 } // namespace
 
 LosslessEncoder::Deflater::Deflater(int level) {
@@ -93,11 +103,20 @@ bool LosslessEncoder::encode(const poppler::image& bitmap, PalettedBitmap& out) 
     uint8_t* table = indexed_.data();
     uint8_t* rows = indexed_.data() + kTableBytes;
     uint32_t lastColor = 0xFFFFFFFFu;
+    uint32_t lastWord = 0; // lastColor with its fourth byte; 0 matches no opaque pixel
     uint8_t lastIndex = 0;
     for (int y = 0; y < height; ++y) {
         const uint8_t* pixel = data + static_cast<size_t>(y) * rowBytes;
         uint8_t* target = rows + static_cast<size_t>(y) * stride;
-        for (int x = 0; x < width; ++x, pixel += 4) {
+        int x = 0;
+        while (x < width) {
+            // Long runs of one colour (the paper) go eight pixels at a time.
+            if (x + 8 <= width && sameEight(pixel, lastWord)) {
+                std::memset(target + x, lastIndex, 8);
+                x += 8;
+                pixel += 32;
+                continue;
+            }
             // Bytes B, G, R, X in memory: as a little-endian word, 0xXXRRGGBB.
             uint32_t word;
             std::memcpy(&word, pixel, sizeof word);
@@ -116,7 +135,10 @@ bool LosslessEncoder::encode(const poppler::image& bitmap, PalettedBitmap& out) 
                 lastColor = color;
                 lastIndex = static_cast<uint8_t>(index);
             }
+            lastWord = word;
             target[x] = lastIndex;
+            ++x;
+            pixel += 4;
         }
         std::memset(target + width, 0, stride - static_cast<size_t>(width));
     }
