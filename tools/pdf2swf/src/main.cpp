@@ -32,10 +32,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Every page allocates and frees the same few large buffers; keeping them on the heap
-    // instead of mapping fresh pages each time saves a fifth of the run time.
+    // Every page allocates and frees the same few large buffers: keep them on the heap for
+    // reuse instead of mapping fresh memory each time (a fifth of the run time), and in one
+    // arena, as the page bitmaps are freed by another thread than the one that made them
+    // (with an arena per thread, peak memory crept up with the page count).
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_ARENA_MAX, 1);
 
     const Log log(options.verbosity);
     try {

@@ -18,7 +18,7 @@ OrderedWorker::~OrderedWorker() {
 
 void OrderedWorker::submit(std::function<void()> job) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !waiting_ || failure_; });
+    changed_.wait(lock, [this] { return (!waiting_ && !busy_) || failure_; });
     if (failure_) {
         std::rethrow_exception(failure_);
     }

@@ -8,10 +8,10 @@
 
 namespace pdf2swf {
 
-// Runs jobs one after another on a second thread, in the order given, with at most one
-// job waiting: the caller prepares the next job while the current one runs, and memory
-// stays bounded however many jobs there are. After a job fails, later ones are dropped
-// and the failure is rethrown to the caller.
+// Runs jobs one after another on a second thread, in the order given, one at a time: the
+// caller prepares the next job while the current one runs, and hands it over when the
+// worker is free, so at most two jobs' data exist however many jobs there are. After a
+// job fails, later ones are dropped and the failure is rethrown to the caller.
 class OrderedWorker {
 public:
     OrderedWorker();
@@ -19,7 +19,7 @@ public:
     OrderedWorker(const OrderedWorker&) = delete;
     OrderedWorker& operator=(const OrderedWorker&) = delete;
 
-    // Waits while a job is already waiting.
+    // Waits until the worker is free.
     void submit(std::function<void()> job);
     // Waits until every submitted job has run.
     void drain();
