@@ -6,10 +6,12 @@ Run: test_pdf2swf.py PATH/TO/pdf2swf [unittest arguments, e.g. a class name]
 """
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zlib
 
@@ -277,6 +279,34 @@ class FailureTests(ToolCase):
         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
         self.assertIn("No such file", result.stderr)
         self.assertFalse(os.path.exists(os.path.dirname(out)))
+
+    def test_interrupted_run_leaves_the_old_movie(self):
+        pdf = self.pdf("long.pdf", [LETTER] * 400)
+        outdir = tempfile.mkdtemp(dir=self.dir)
+        out = os.path.join(outdir, "out.swf")
+        with open(out, "wb") as fh:
+            fh.write(b"previous movie")
+        proc = subprocess.Popen([TOOL, pdf, "-o", out], stderr=subprocess.DEVNULL)
+        try:
+            # Interrupt once the movie is being written, i.e. its temporary file exists.
+            while len(os.listdir(outdir)) < 2 and proc.poll() is None:
+                time.sleep(0.01)
+            proc.send_signal(signal.SIGTERM)
+        finally:
+            proc.wait()
+        self.assertEqual(proc.returncode, -signal.SIGTERM)
+        self.assertEqual(os.listdir(outdir), ["out.swf"])
+        with open(out, "rb") as fh:
+            self.assertEqual(fh.read(), b"previous movie")
+
+    def test_output_over_the_input_is_refused(self):
+        pdf = os.path.join(self.dir, "self.pdf")
+        shutil.copy(self.text3, pdf)
+        result = self.run_tool(pdf, "-o", os.path.join(self.dir, ".", "self.pdf"))
+        self.assertNotEqual(result.returncode, 0)
+        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+        with open(pdf, "rb") as a, open(self.text3, "rb") as b:
+            self.assertEqual(a.read(), b.read())
 
     def test_right_password_converts(self):
         movie = self.convert(self.encrypted, "-P", "secret")

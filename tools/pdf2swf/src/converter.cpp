@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <poppler/cpp/poppler-image.h>
 
@@ -75,6 +76,10 @@ void Converter::convert() const {
         sizes.push_back(size);
     }
 
+    std::error_code ignored;
+    if (std::filesystem::equivalent(options_.input, options_.output, ignored)) {
+        throw Error("the output '" + options_.output + "' is the input PDF itself");
+    }
     MovieFile file(options_.output, options_.compress);
     SwfTagWriter swf(file);
     swf.header(header);
