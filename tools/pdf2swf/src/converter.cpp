@@ -103,7 +103,8 @@ void Converter::convert() const {
         // Held by a shared pointer alone, so only the worker touches the image after this.
         auto bitmap = std::make_shared<const poppler::image>(renderer.render(pages[i], bitmapDpi));
         forwardPopplerMessages(log_);
-        worker.submit([&writer, frame, bitmap] { writer.write(frame, *bitmap); });
+        worker.submit(
+            [&writer, frame, bitmap]() mutable { writer.write(frame, std::move(bitmap)); });
     }
     worker.drain();
     swf.end();

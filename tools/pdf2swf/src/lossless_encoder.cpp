@@ -90,7 +90,7 @@ void LosslessEncoder::Deflater::compress(const uint8_t* data, size_t size,
     out.assign(scratch_.get(), scratch_.get() + (bound - stream_.avail_out));
 }
 
-bool LosslessEncoder::encode(const poppler::image& bitmap, PalettedBitmap& out) {
+bool LosslessEncoder::index(const poppler::image& bitmap) {
     const int width = bitmap.width();
     const int height = bitmap.height();
     const size_t stride = (static_cast<size_t>(width) + 3) & ~size_t(3);
@@ -145,17 +145,22 @@ bool LosslessEncoder::encode(const poppler::image& bitmap, PalettedBitmap& out) 
 
     // The colour table holds only the colours in use; drop the unused tail of it.
     const size_t usedTable = 3 * static_cast<size_t>(colors.count());
-    const uint8_t* source = indexed_.data() + (kTableBytes - usedTable);
     if (usedTable < kTableBytes) {
         std::copy_backward(table, table + usedTable, indexed_.data() + kTableBytes);
     }
-    const size_t sourceBytes = indexed_.size() - (kTableBytes - usedTable);
-
-    deflater_.compress(source, sourceBytes, out.zlibData);
-    out.width = width;
-    out.height = height;
-    out.colors = colors.count();
+    indexedStart_ = kTableBytes - usedTable;
+    width_ = width;
+    height_ = height;
+    colors_ = colors.count();
     return true;
+}
+
+void LosslessEncoder::compress(PalettedBitmap& out) {
+    deflater_.compress(indexed_.data() + indexedStart_, indexed_.size() - indexedStart_,
+                       out.zlibData);
+    out.width = width_;
+    out.height = height_;
+    out.colors = colors_;
 }
 
 } // namespace pdf2swf

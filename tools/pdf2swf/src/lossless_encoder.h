@@ -27,8 +27,11 @@ public:
     explicit LosslessEncoder(int zlibLevel)
         : deflater_(zlibLevel) {}
 
-    // False, leaving `out` unspecified, when the page has more than 256 colours.
-    bool encode(const poppler::image& bitmap, PalettedBitmap& out);
+    // Maps the page to colour indexes; false when it has more than 256 colours. The
+    // bitmap is not needed afterwards, so its memory can go before the slower compress().
+    bool index(const poppler::image& bitmap);
+    // Compresses what the last successful index() made.
+    void compress(PalettedBitmap& out);
 
 private:
     // One zlib stream reset per page, instead of its state allocated anew.
@@ -48,6 +51,10 @@ private:
 
     Deflater deflater_;
     std::vector<uint8_t> indexed_; // colour table and index rows, kept between pages
+    size_t indexedStart_ = 0;      // where the used part of the colour table starts
+    int width_ = 0;
+    int height_ = 0;
+    int colors_ = 0;
 };
 
 } // namespace pdf2swf

@@ -4,6 +4,7 @@
 #include "lossless_encoder.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace poppler {
@@ -30,7 +31,8 @@ class PageWriter {
 public:
     PageWriter(SwfTagWriter& swf, int jpegQuality, bool stopEveryPage, const Log& log);
 
-    void write(const FramePage& page, const poppler::image& bitmap);
+    // Takes the bitmap over to free it as soon as it has been read.
+    void write(const FramePage& page, std::shared_ptr<const poppler::image> bitmap);
 
 private:
     SwfTagWriter& swf_;
