@@ -18,10 +18,10 @@ namespace pdf2swf {
 
 namespace {
 
-// Flash players stop drawing shapes beyond about 6500 pixels a side.
-constexpr double kMaxStagePixels = 6400;
-// libjpeg's limit, and far beyond any sensible page bitmap.
-constexpr double kMaxBitmapPixels = 65500;
+// Bitmap sides are 16-bit in DefineBitsLossless, and libjpeg stops at 65500.
+constexpr double kMaxBitmapSide = 65500;
+// A few bitmaps of this size are in memory at once: keep that within a desktop's means.
+constexpr double kMaxBitmapPixels = 100e6;
 
 int32_t toTwips(double points, double dpi) {
     return static_cast<int32_t>(std::lround(points * dpi / 72.0 * 20.0));
@@ -65,9 +65,10 @@ void Converter::convert() const {
     sizes.reserve(pages.size());
     for (int page : pages) {
         const PageSize size = document.pageSize(page);
-        const double largest = std::max(size.width, size.height);
-        if (largest * options_.zoom / 72.0 > kMaxStagePixels ||
-            largest * bitmapDpi / 72.0 > kMaxBitmapPixels) {
+        const double bitmapWidth = size.width * bitmapDpi / 72.0;
+        const double bitmapHeight = size.height * bitmapDpi / 72.0;
+        if (std::max(bitmapWidth, bitmapHeight) > kMaxBitmapSide ||
+            bitmapWidth * bitmapHeight > kMaxBitmapPixels) {
             throw Error("page " + std::to_string(page) + " is too large at this zoom");
         }
         // Pages of different sizes share the stage of the largest.
