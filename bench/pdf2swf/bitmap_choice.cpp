@@ -148,7 +148,8 @@ Gray jpegDecode(const std::vector<uint8_t>& data) {
 
 // DefineBitsLossless payload: format 3 (8-bit palette of 256 grays) or format 5
 // (32-bit pixels), rows padded to 4 bytes, zlib-compressed.
-std::vector<uint8_t> losslessEncode(const Gray& g, bool palette, int level) {
+std::vector<uint8_t> losslessEncode(const Gray& g, bool palette, int level,
+                                    int strategy = Z_DEFAULT_STRATEGY) {
     std::vector<uint8_t> raw;
     if (palette) {
         for (int i = 0; i < 256; ++i) {
@@ -166,10 +167,16 @@ std::vector<uint8_t> losslessEncode(const Gray& g, bool palette, int level) {
             raw.insert(raw.end(), {0xFF, v, v, v});
         }
     }
-    uLongf size = compressBound(uLong(raw.size()));
-    std::vector<uint8_t> out(size);
-    compress2(out.data(), &size, raw.data(), uLong(raw.size()), level);
-    out.resize(size);
+    z_stream zs{};
+    deflateInit2(&zs, level, Z_DEFLATED, 15, 8, strategy);
+    std::vector<uint8_t> out(deflateBound(&zs, uLong(raw.size())));
+    zs.next_in = raw.data();
+    zs.avail_in = uInt(raw.size());
+    zs.next_out = out.data();
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(out.size() - zs.avail_out);
+    deflateEnd(&zs);
     return out;
 }
 
@@ -222,6 +229,9 @@ int main(int argc, char** argv) {
             report("lossless 8-bit z" + std::to_string(level), packed.size(), msSince(start),
                    bitmap);
         }
+        start = std::chrono::steady_clock::now();
+        const auto rle = losslessEncode(bitmap, true, 1, Z_RLE);
+        report("lossless 8-bit z1 rle", rle.size(), msSince(start), bitmap);
         start = std::chrono::steady_clock::now();
         const auto packed = losslessEncode(bitmap, false, 6);
         report("lossless 32-bit z6", packed.size(), msSince(start), bitmap);
