@@ -13,7 +13,6 @@ import sys
 import tempfile
 import time
 import unittest
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -134,6 +133,15 @@ class MovieTests(ToolCase):
         stage = (twips(A4_LANDSCAPE, 36)[0], twips(LETTER, 36)[1])
         self.assert_valid_movie(movie, 4, stage)
         self.assertEqual(movie.shape_sizes(), [twips(LETTER, 36), twips(A4_LANDSCAPE, 36)] * 2)
+        self.assert_bitmap_scaled_to_page(movie)
+
+    def test_rotated_page_is_shown_as_displayed(self):
+        rotated = os.path.join(self.dir, "rotated.pdf")
+        subprocess.run(["pdftk", self.text3, "cat", "1east", "2", "output", rotated],
+                       check=True, capture_output=True)
+        movie = self.convert(rotated)
+        self.assert_valid_movie(movie, 2, (twips(LETTER)[1], twips(LETTER)[1]))
+        self.assertEqual(movie.shape_sizes(), [twips(LETTER)[::-1], twips(LETTER)])
         self.assert_bitmap_scaled_to_page(movie)
 
     def test_movie_options(self):
