@@ -1,0 +1,67 @@
+"""Reads a SWF movie back with Debian's yaswfp parser plus a raw tag walk, so the tests
+judge pdf2swf's output by an implementation that is not ours."""
+import io
+import struct
+import zlib
+
+from yaswfp.swfparser import SWFParser
+
+LONG_HEADER_TAGS = {20: "DefineBitsLossless", 21: "DefineBitsJPEG2"}
+
+
+class Movie:
+    def __init__(self, path):
+        with open(path, "rb") as fh:
+            data = fh.read()
+        self.signature = data[:3].decode("latin-1")
+        self.version = data[3]
+        self.file_length = struct.unpack("<I", data[4:8])[0]
+        body = zlib.decompress(data[8:]) if self.signature == "CWS" else data[8:]
+        self.uncompressed_length = 8 + len(body)
+        self.body = body
+        parser = SWFParser(io.BytesIO(data))
+        self.header = parser.header
+        self.tags = parser.tags
+        # yaswfp stops at the End tag: all bytes read means End came last.
+        self.parsed_to_end = parser._src.tell() == len(parser._src.getvalue())
+        self.raw_tags = list(self._walk(body))
+
+    def _walk(self, body):
+        """(code, long_header, payload) for every tag, End included."""
+        nbits = body[0] >> 3
+        pos = (5 + 4 * nbits + 7) // 8 + 4
+        while pos < len(body):
+            code_len = struct.unpack("<H", body[pos:pos + 2])[0]
+            code, length = code_len >> 6, code_len & 0x3F
+            pos += 2
+            long_header = length == 0x3F
+            if long_header:
+                length = struct.unpack("<I", body[pos:pos + 4])[0]
+                pos += 4
+            yield code, long_header, body[pos:pos + length]
+            pos += length
+
+    def tag_names(self):
+        return [tag.name for tag in self.tags]
+
+    def frame_size(self):
+        """(width, height) of the stage in twips."""
+        xmin, xmax, ymin, ymax = self.header.FrameSize
+        return xmax - xmin, ymax - ymin
+
+    def shapes(self):
+        return [t for t in self.tags if t.name == "DefineShape"]
+
+    def shape_sizes(self):
+        return [(s.ShapeBounds[1], s.ShapeBounds[3]) for s in self.shapes()]
+
+    def bitmaps(self):
+        """(code, payload) of each bitmap tag, in order."""
+        return [(code, payload) for code, _, payload in self.raw_tags if code in LONG_HEADER_TAGS]
+
+
+def lossless_pixels(payload):
+    """Width, height and the decompressed colour table + rows of a format-3 DefineBitsLossless."""
+    _, fmt, width, height, table = struct.unpack("<HBHHB", payload[:8])
+    assert fmt == 3, fmt
+    return width, height, table + 1, zlib.decompress(payload[8:])
