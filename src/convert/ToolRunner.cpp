@@ -5,10 +5,13 @@
 #include "platform/ProcessWindowStyle.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace flintvale {
@@ -62,49 +65,19 @@ int startFailureNumber(const QString& program)
     return PlatformError::PathFileAccessError;
 }
 
-// Keeps the last lines of a stream without ever holding more than a few of them.
-class LineTail {
-public:
-    explicit LineTail(int lines)
-        : m_lines(lines)
-    {
-    }
-
-    void append(const QByteArray& bytes)
-    {
-        m_pending += bytes;
-        qsizetype newline;
-        while ((newline = m_pending.indexOf('\n')) >= 0) {
-            push(m_pending.left(newline));
-            m_pending.remove(0, newline + 1);
-        }
-        if (m_pending.size() > 4096)
-            m_pending = m_pending.right(4096);
-    }
-
-    QStringList finish()
-    {
-        if (!m_pending.isEmpty())
-            push(m_pending);
-        m_pending.clear();
-        return m_tail;
-    }
-
-private:
-    void push(const QByteArray& line)
-    {
+// The last non-empty lines of a file, reading no more than its end.
+QStringList lastLines(QFile& file, int lines)
+{
+    static constexpr qint64 window = 16384;
+    file.seek(std::max<qint64>(0, file.size() - window));
+    QStringList tail;
+    for (const QByteArray& line : file.readAll().split('\n')) {
         const QString text = QString::fromLocal8Bit(line).trimmed();
-        if (text.isEmpty())
-            return;
-        m_tail.append(text);
-        if (m_tail.size() > m_lines)
-            m_tail.removeFirst();
+        if (!text.isEmpty())
+            tail.append(text);
     }
-
-    int m_lines;
-    QByteArray m_pending;
-    QStringList m_tail;
-};
+    return tail.mid(std::max<qsizetype>(0, tail.size() - lines));
+}
 
 } // namespace
 
@@ -114,13 +87,13 @@ int RunAndWait(const CommandLine& commandLine, std::optional<int> windowStyle,
 {
     QProcess process;
     platform::ApplyWindowStyle(process, runner::EffectiveWindowStyle(windowStyle));
+    // Files rather than pipes: a tool must never block on its output, and it must be able to
+    // finish even when the program has ended while it runs.
     process.setStandardInputFile(QProcess::nullDevice());
-
-    LineTail errorTail(runner::ErrorTailLines);
-    QObject::connect(&process, &QProcess::readyReadStandardError,
-                     [&] { errorTail.append(process.readAllStandardError()); });
-    QObject::connect(&process, &QProcess::readyReadStandardOutput,
-                     [&] { process.readAllStandardOutput(); });
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QTemporaryFile errors;
+    if (errors.open())
+        process.setStandardErrorFile(errors.fileName());
 
     process.start(commandLine.program(), commandLine.arguments(), QIODevice::ReadOnly);
     if (!process.waitForStarted(-1))
@@ -148,9 +121,8 @@ int RunAndWait(const CommandLine& commandLine, std::optional<int> windowStyle,
         loop.exec();
     poll.stop();
 
-    errorTail.append(process.readAllStandardError());
-    if (output)
-        output->errorTail = errorTail.finish();
+    if (output && errors.isOpen())
+        output->errorTail = lastLines(errors, runner::ErrorTailLines);
     if (bar)
         bar->setText(runner::RestingCaption(caption));
 

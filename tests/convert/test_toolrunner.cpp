@@ -2,6 +2,7 @@
 #include "testlib/RecordingProgress.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -178,6 +179,21 @@ private slots:
         QTimer::singleShot(50, this, [&] { ran = true; });
         RunAndWait(fixture({"--sleep", "400"}), 0);
         QVERIFY(ran);
+    }
+
+    // Ending the program while a tool runs leaves the tool to finish, output and all.
+    void toolOutlivesTheProgram()
+    {
+        QTemporaryDir dir;
+        const QString result = dir.filePath(QStringLiteral("result.swf"));
+        QProcess runner;
+        runner.start(QStringLiteral(ABANDONING_RUNNER),
+                     {"--sleep", "400", "--stderr", "late warning", "--stdout-bytes", "200000",
+                      "--write", result});
+        QVERIFY(runner.waitForFinished(5000));
+        QCOMPARE(runner.exitCode(), 0);
+        QVERIFY(!QFile::exists(result));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(result), 5000);
     }
 
     // The one slow case: a job over five seconds shows the counter and the first creep.
