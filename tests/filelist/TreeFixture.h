@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,9 @@ public:
         // Folders made unreadable by a test must be readable again to be removed.
         for (const QString& locked : m_locked)
             ::chmod(QFile::encodeName(locked).constData(), 0755);
+        // Qt cannot name these when it removes the tree.
+        for (const QByteArray& bad : m_badNames)
+            ::remove(bad.constData());
     }
 
     QString root() const { return m_dir.path(); }
@@ -48,6 +53,7 @@ public:
             ::mkdir(full.constData(), 0755);
         else
             ::close(::creat(full.constData(), 0644));
+        m_badNames.append(full);
         return full;
     }
 
@@ -72,6 +78,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QStringList m_locked;
+    QList<QByteArray> m_badNames;
 };
 
 inline bool RunningAsRoot() {
