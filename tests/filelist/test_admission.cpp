@@ -73,6 +73,7 @@ private slots:
                                     "no-extension", "notes.txt", "~temp.pdf"};
         QTest::newRow("single character") << "?.pdf" << QStringList{"a.pdf"};
         QTest::newRow("no match") << "*.doc" << QStringList{};
+        QTest::newRow("whole name") << "A.PDF" << QStringList{"a.pdf"};
     }
     // Hidden files are listed; folders, pipes and unopenable names are not.
     void listFiles() {
