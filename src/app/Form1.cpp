@@ -77,6 +77,11 @@ Form1::Form1(Dialogs& dialogs, SettingsStore& settings, QString applicationFolde
         move(screen->availableGeometry().center() - rect().center());
 }
 
+Form1::~Form1() {
+    if (isBusy())
+        QApplication::restoreOverrideCursor();
+}
+
 void Form1::createControls() {
     ListView1 = place(new FileListView(*this, m_applicationFolder, this), "ListView1", 120, 120,
                       7800, 2535);

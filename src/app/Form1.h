@@ -31,6 +31,7 @@ class Form1 : public QWidget, public WindowPointer {
 public:
     Form1(Dialogs& dialogs, SettingsStore& settings, QString applicationFolder,
           QWidget* parent = nullptr);
+    ~Form1() override;
 
     FileList& fileList();
     ProgressIndicator& progressBar();

@@ -181,6 +181,21 @@ private slots:
         QCOMPARE(shown->value(), 0);
     }
 
+    void windowPointer() {
+        WindowRig rig;
+        rig.form.setPointer(WindowPointer::Hourglass);
+        QVERIFY(rig.form.isBusy());
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        rig.form.setPointer(WindowPointer::Custom);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(rig.form.cursor().shape(), Qt::ArrowCursor);
+        rig.form.setCustomPointer(QCursor(Qt::PointingHandCursor));
+        QCOMPARE(rig.form.cursor().shape(), Qt::PointingHandCursor);
+        rig.form.setPointer(WindowPointer::Default);
+        QCOMPARE(rig.form.cursor().shape(), Qt::ArrowCursor);
+    }
+
     void clearListRefusedWhileBusy() {
         WindowRig rig({"a", "b"});
         auto* clear = rig.form.findChild<QPushButton*>("PushButton6");
