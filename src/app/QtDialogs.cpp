@@ -24,6 +24,16 @@ QString displayText(QString text)
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
+// Qt's own file dialog matches the filter without regard to case, so "A.PDF" shows beside
+// "a.pdf"; the desktop's dialogs on case-sensitive systems may not.
+void preferCaseBlindDialog(QFileDialog& dialog) {
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#else
+    Q_UNUSED(dialog);
+#endif
+}
+
 } // namespace
 
 QtDialogs::QtDialogs(QWidget* owner)
@@ -56,9 +66,14 @@ QString QtDialogs::input(const QString& prompt, const QString& title, const QStr
 
 QStringList QtDialogs::openFiles(const QString& title, const QString& filter)
 {
-    const QStringList files = QFileDialog::getOpenFileNames(m_owner, title, {}, filter);
+    QFileDialog dialog(m_owner, title, {}, filter);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    preferCaseBlindDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
     QStringList native;
-    for (const QString& file : files)
+    for (const QString& file : dialog.selectedFiles())
         native.append(QDir::toNativeSeparators(file));
     return native;
 }
@@ -68,6 +83,7 @@ QString QtDialogs::pickFolder(const QString& title, const QString& initialFolder
     QFileDialog dialog(m_owner, title);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    preferCaseBlindDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (!initialFolder.isEmpty() && QFileInfo(initialFolder).isDir()) {
         const QDir folder(initialFolder);

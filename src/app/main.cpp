@@ -1,12 +1,17 @@
-#include <QApplication>
-#include <QWidget>
+#include "Form1.h"
+#include "QtDialogs.h"
+#include "platform/ApplicationFolder.h"
+#include "support/SettingsStore.h"
 
-int main(int argc, char* argv[])
-{
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Flintvale"));
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Flintvale"));
+    flintvale::QtDialogs dialogs;
+    flintvale::SettingsStore settings;
+    flintvale::Form1 window(dialogs, settings, flintvale::platform::ApplicationFolder());
+    dialogs.setOwner(&window);
     window.show();
     return QApplication::exec();
 }

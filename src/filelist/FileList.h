@@ -17,8 +17,7 @@ public:
     virtual void remove(int position) = 0;
     virtual void clear() = 0;
 
-    QStringList entries() const
-    {
+    QStringList entries() const {
         QStringList all;
         all.reserve(count());
         for (int i = 1; i <= count(); ++i)
@@ -28,8 +27,7 @@ public:
 };
 
 // Whether any entry equals text exactly (case counts).
-inline bool ListContains(const FileList& list, const QString& text)
-{
+inline bool ListContains(const FileList& list, const QString& text) {
     for (int i = 1; i <= list.count(); ++i)
         if (list.text(i) == text)
             return true;

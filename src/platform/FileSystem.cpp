@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -39,20 +41,26 @@ bool WildcardMatches(const QString& pattern, const QString& name)
 {
     if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
         return true;
-    QString expression;
-    expression.reserve(pattern.size() * 2);
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('*'))
-            expression += QLatin1String(".*");
-        else if (c == QLatin1Char('?'))
-            expression += QLatin1Char('.');
-        else
-            expression += QRegularExpression::escape(QString(c));
+    // A listing matches every name against one pattern: it is compiled once.
+    thread_local std::optional<QString> compiledPattern;
+    thread_local QRegularExpression compiled;
+    if (pattern != compiledPattern) {
+        QString expression;
+        expression.reserve(pattern.size() * 2);
+        for (const QChar c : pattern) {
+            if (c == QLatin1Char('*'))
+                expression += QLatin1String(".*");
+            else if (c == QLatin1Char('?'))
+                expression += QLatin1Char('.');
+            else
+                expression += QRegularExpression::escape(QString(c));
+        }
+        compiled = QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                                      QRegularExpression::CaseInsensitiveOption |
+                                          QRegularExpression::DotMatchesEverythingOption);
+        compiledPattern = pattern;
     }
-    const QRegularExpression re(QRegularExpression::anchoredPattern(expression),
-                                QRegularExpression::CaseInsensitiveOption |
-                                    QRegularExpression::DotMatchesEverythingOption);
-    return re.match(name).hasMatch();
+    return compiled.match(name).hasMatch();
 }
 
 bool CanCarryInNarrowEncoding(const QString& name)

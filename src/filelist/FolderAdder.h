@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+namespace flintvale {
+
+class Dialogs;
+class FileList;
+class SettingsStore;
+class WindowPointer;
+
+inline const QString AddFolderLocation =
+    QStringLiteral("in Brackmoor2021/08/31.Form1.PushButton4_Click ");
+inline const QString ExtensionPrompt = QStringLiteral(
+    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
+    "files, etc.)");
+inline const QString ExtensionKey = QStringLiteral("Extension");
+inline const QString DefaultExtension = QStringLiteral("pdf");
+inline const QString LastFolderKey = QStringLiteral("LastFolder");
+
+// "Add All PDF File(s) In Folder": asks for an extension (kept at once) and a folder (kept
+// once chosen), then appends every admitted file with that extension of the folder and of
+// every folder below it, breadth first. The window shows the busy pointer meanwhile.
+class FolderAdder {
+public:
+    FolderAdder(Dialogs& dialogs, SettingsStore& settings, WindowPointer& pointer, FileList& list);
+
+    void run();
+
+    // The folder chosen last in this session.
+    const QString& lastFolder() const { return m_lastFolder; }
+
+private:
+    Dialogs& m_dialogs;
+    SettingsStore& m_settings;
+    WindowPointer& m_pointer;
+    FileList& m_list;
+    QString m_lastFolder;
+};
+
+} // namespace flintvale

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace flintvale {
+
+class FileList;
+class StepGuard;
+
+// The path under which a file that a folder scan found joins the list, or the empty text when
+// the file is left out: a name beginning with "~", a file that cannot be opened, or one whose
+// attributes are exactly archive and hidden. Each step runs under the guard with its label.
+QString AdmittedFolderFile(const QString& folder, const QString& name, StepGuard& guard);
+
+// Appends the admitted files of each gathered folder (each ending with a separator) that
+// match pattern, folder by folder. Lets pending events run now and then, so that the window
+// keeps answering through long lists.
+void AppendFolderFiles(FileList& list, const QStringList& folders, const QString& pattern,
+                       StepGuard& guard);
+
+} // namespace flintvale

@@ -1,0 +1,60 @@
+#include "FolderSystem.h"
+
+#include "convert/PathHelpers.h"
+#include "platform/FileSystem.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#ifndef Q_OS_WIN
+#include <QFile>
+#include <sys/stat.h>
+#endif
+
+namespace flintvale {
+
+namespace {
+
+class Native : public FolderSystem {
+public:
+    bool isFolder(const QString& path) const override { return FolderExists(path).value_or(false); }
+
+    int attributes(const QString& path) const override {
+        return platform::FileAttributes(withoutTrailingSeparator(path));
+    }
+
+    bool isRoot(const QString& path) const override { return platform::IsDriveRoot(path); }
+
+    QStringList subFolderNames(const QString& path) const override {
+        return platform::ListDirectory(path, QStringLiteral("*"), platform::EntryKind::Folders);
+    }
+
+    QString identity(const QString& path) const override {
+#ifdef Q_OS_WIN
+        return QFileInfo(path).canonicalFilePath();
+#else
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return {};
+        return QStringLiteral("%1:%2").arg(st.st_dev).arg(st.st_ino);
+#endif
+    }
+
+private:
+    // The attribute query names the folder itself, so that a hidden folder's leading dot and
+    // a link's own kind are seen.
+    static QString withoutTrailingSeparator(const QString& path) {
+        if (platform::IsDriveRoot(path) || !path.endsWith(QDir::separator()))
+            return path;
+        return path.chopped(1);
+    }
+};
+
+} // namespace
+
+const FolderSystem& NativeFolderSystem() {
+    static const Native system;
+    return system;
+}
+
+} // namespace flintvale

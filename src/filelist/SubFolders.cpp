@@ -1,0 +1,120 @@
+#include "SubFolders.h"
+
+#include "FileTests.h"
+#include "platform/FileSystem.h"
+#include "platform/PlatformError.h"
+#include "support/StepGuard.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSet>
+#include <exception>
+
+namespace flintvale {
+
+namespace {
+
+constexpr int HiddenSystemFolder = 22;
+constexpr int HiddenSystemLink = 1046;
+constexpr qsizetype PathLimit = 260;
+
+void letEventsRun() {
+    QCoreApplication::processEvents();
+}
+
+class Gatherer {
+public:
+    Gatherer(Dialogs& dialogs, const FolderSystem& system)
+        : m_dialogs(dialogs)
+        , m_system(system) {}
+
+    void gather(QStringList& folders, bool recurse) {
+        for (const QString& folder : folders)
+            remember(folder);
+        gatherBelow(folders, recurse);
+    }
+
+private:
+    void gatherBelow(QStringList& folders, bool recurse) {
+        StepGuard guard(m_dialogs, SubFoldersLocation);
+        QStringList found;
+        const QStringList examined = folders;
+        for (const QString& folder : examined) {
+            if (guard.testToLeave(108, [&] { return !m_system.isFolder(folder); }))
+                continue;
+            if (guard.testToLeave(110, [&] { return folder.size() >= PathLimit; }))
+                continue;
+            guard.step(114, letEventsRun);
+            if (guard.testToLeave(116, [&] { return !enterable(folder); }))
+                continue;
+            listSubFolders(folders, folder, found);
+        }
+        if (guard.test(150, [&] { return recurse && !found.isEmpty(); }))
+            gatherBelow(found, recurse);
+        for (const QString& subFolder : found) {
+            if (!guard.test(154, [&] { return m_system.isFolder(subFolder); }))
+                continue;
+            guard.step(156, letEventsRun);
+            if (guard.test(158, [&] { return enterable(subFolder); }))
+                guard.step(160, [&] { folders.append(subFolder); });
+        }
+    }
+
+    // A folder that cannot be listed for want of permission, or that has gone, leaves the
+    // collection; any other failure leaves it in. Neither shows a message.
+    void listSubFolders(QStringList& folders, const QString& folder, QStringList& found) {
+        try {
+            const QStringList names = m_system.subFolderNames(folder);
+            for (const QString& name : names) {
+                letEventsRun();
+                if (!AcceptsSubFolderName(name))
+                    continue;
+                const QString subFolder = folder + name + QDir::separator();
+                if (remember(subFolder))
+                    found.append(subFolder);
+            }
+        } catch (const PlatformError& error) {
+            if (error.number() == PlatformError::PermissionDenied ||
+                error.number() == PlatformError::PathNotFound)
+                folders.removeOne(folder);
+        } catch (const std::exception&) {
+        }
+    }
+
+    bool enterable(const QString& folder) const {
+        return m_system.isRoot(folder) || IsEnterableFolder(m_system.attributes(folder), false);
+    }
+
+    // False when the folder was gathered before under this or another path.
+    bool remember(const QString& folder) {
+        const QString identity = m_system.identity(folder);
+        if (identity.isEmpty())
+            return true;
+        if (m_seen.contains(identity))
+            return false;
+        m_seen.insert(identity);
+        return true;
+    }
+
+    Dialogs& m_dialogs;
+    const FolderSystem& m_system;
+    QSet<QString> m_seen;
+};
+
+} // namespace
+
+bool IsEnterableFolder(int attributes, bool isRoot) {
+    return isRoot || (attributes != HiddenSystemFolder && attributes != HiddenSystemLink);
+}
+
+bool AcceptsSubFolderName(const QString& name) {
+    return name.size() < PathLimit && !HasBadCharacters(name) && !name.contains(QLatin1Char('?')) &&
+           name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs,
+                           const FolderSystem& system) {
+    Gatherer(dialogs, system).gather(folders, recurse);
+}
+
+} // namespace flintvale

@@ -1,0 +1,414 @@
+#include "app/FileListView.h"
+#include "app/Form1.h"
+#include "convert/ProgressIndicator.h"
+#include "support/SettingsStore.h"
+#include "testlib/ScriptedDialogs.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace flintvale;
+using flintvale::test::ScriptedDialogs;
+
+namespace {
+
+// The window with scripted dialogs, its own settings and its own application folder.
+struct WindowRig {
+    QTemporaryDir settingsRoot;
+    QTemporaryDir applicationFolder;
+    SettingsStore settings{settingsRoot.path()};
+    ScriptedDialogs dialogs;
+    Form1 form{dialogs, settings, applicationFolder.path()};
+    FileListView* list = form.findChild<FileListView*>("ListView1");
+
+    explicit WindowRig(const QStringList& entries = {}) {
+        for (const QString& entry : entries)
+            list->add(entry);
+    }
+
+    void show(QPoint at = {0, 0}) {
+        form.move(at);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        list->doItemsLayout();
+    }
+
+    QPoint rowCentre(int row) const {
+        return list->visualItemRect(list->topLevelItem(row)).center();
+    }
+
+    void press(int row) { QTest::mousePress(list->viewport(), Qt::LeftButton, {}, rowCentre(row)); }
+    void release(int row) {
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rowCentre(row));
+    }
+    void moveOver(int row, Qt::MouseButtons buttons = Qt::LeftButton) {
+        const QPoint at = rowCentre(row);
+        QMouseEvent event(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &event);
+    }
+    void dragRows(const QList<int>& rows) {
+        press(rows.constFirst());
+        for (int row : rows.mid(1))
+            moveOver(row);
+        release(rows.constLast());
+    }
+    void select(int row) { list->setCurrentItem(list->topLevelItem(row)); }
+};
+
+QMimeData* urlData(const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data->setUrls(urls);
+    return data;
+}
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void geometry_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<QRect>("pixels");
+        QTest::newRow("list") << "ListView1"
+                              << "Form1" << QRect(8, 8, 520, 169);
+        QTest::newRow("add folder") << "PushButton4"
+                                    << "Form1" << QRect(272, 183, 256, 27);
+        QTest::newRow("clear") << "PushButton6"
+                               << "Form1" << QRect(8, 217, 256, 27);
+        QTest::newRow("one to one") << "Option2"
+                                    << "Frame1" << QRect(16, 43, 361, 18);
+        QTest::newRow("inner frame") << "Frame4"
+                                     << "Frame3" << QRect(32, 34, 456, 54);
+        QTest::newRow("folder box") << "Text2"
+                                    << "Frame4" << QRect(16, 20, 378, 23);
+        QTest::newRow("browse") << "PushButton2"
+                                << "Frame4" << QRect(400, 18, 40, 23);
+        QTest::newRow("player link") << "PushButton1"
+                                     << "Form1" << QRect(8, 454, 519, 26);
+        QTest::newRow("progress") << "ProgressBar1"
+                                  << "Form1" << QRect(8, 523, 520, 27);
+    }
+    void geometry() {
+        QFETCH(QString, control);
+        QFETCH(QString, container);
+        QFETCH(QRect, pixels);
+        WindowRig rig;
+        QWidget* widget = rig.form.findChild<QWidget*>(control);
+        QVERIFY(widget);
+        QCOMPARE(widget->parentWidget()->objectName(), container);
+        QCOMPARE(widget->geometry(), pixels);
+    }
+
+    void window() {
+        WindowRig rig;
+        QCOMPARE(rig.form.size(), QSize(536, 561));
+        QCOMPARE(rig.form.minimumSize(), rig.form.maximumSize());
+        QVERIFY(rig.form.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(rig.form.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(rig.form.palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(rig.form.font().family(), QStringLiteral("Arial"));
+        QCOMPARE(rig.form.font().pointSizeF(), 9.0);
+        QVERIFY(rig.form.font().bold());
+        auto* clear = rig.form.findChild<QPushButton*>("PushButton6");
+        QCOMPARE(clear->text(), QStringLiteral("Clear List"));
+        QCOMPARE(clear->font().pointSizeF(), 11.25);
+        QVERIFY(clear->font().bold());
+        QCOMPARE(rig.list->headerItem()->text(0), QStringLiteral("PDF File(s)"));
+        QCOMPARE(rig.list->columnCount(), 1);
+        QCOMPARE(rig.list->header()->sectionSize(0), 467);
+        QVERIFY(rig.list->toolTip().startsWith("Drag and drop files here. Double-click item"));
+        QCOMPARE(rig.form.findChild<QGroupBox*>("Frame4")->title(), QString());
+    }
+
+    void optionsAreExclusiveWithinTheirFrames() {
+        WindowRig rig;
+        auto option = [&](const char* name) {
+            return rig.form.findChild<QRadioButton*>(name);
+        };
+        QVERIFY(option("Option1")->isChecked());
+        QVERIFY(option("Option3")->isChecked());
+        option("Option2")->click();
+        QVERIFY(!option("Option1")->isChecked());
+        QVERIFY(option("Option3")->isChecked());
+        option("Option4")->click();
+        QVERIFY(!option("Option3")->isChecked());
+        QVERIFY(option("Option2")->isChecked());
+    }
+
+    void tabOrder() {
+        WindowRig rig;
+        const QStringList expected{"ListView1",   "PushButton3", "PushButton4", "PushButton6",
+                                   "PushButton7", "Option1",     "Option2",     "PushButton1",
+                                   "PushButton5", "Text2",       "PushButton2", "Option3",
+                                   "Option4"};
+        QStringList chain;
+        QWidget* widget = rig.list;
+        do {
+            if (expected.contains(widget->objectName()))
+                chain.append(widget->objectName());
+            widget = widget->nextInFocusChain();
+        } while (widget != rig.list);
+        QCOMPARE(chain, expected);
+    }
+
+    void progressBarTakesAnyValue() {
+        WindowRig rig;
+        ProgressIndicator& bar = rig.form.progressBar();
+        auto* shown = rig.form.findChild<QProgressBar*>("ProgressBar1");
+        QCOMPARE(bar.text(), QStringLiteral("Progress Bar"));
+        QCOMPARE(shown->text(), QStringLiteral("Progress Bar"));
+        bar.setText("File 2 of 3");
+        bar.setValue(137.5);
+        QCOMPARE(bar.value(), 137.5);
+        QCOMPARE(shown->value(), 100);
+        QCOMPARE(shown->text(), QStringLiteral("File 2 of 3"));
+        bar.setValue(-4);
+        QCOMPARE(shown->value(), 0);
+    }
+
+    void windowPointer() {
+        WindowRig rig;
+        rig.form.setPointer(WindowPointer::Hourglass);
+        QVERIFY(rig.form.isBusy());
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        rig.form.setPointer(WindowPointer::Custom);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(rig.form.cursor().shape(), Qt::ArrowCursor);
+        rig.form.setCustomPointer(QCursor(Qt::PointingHandCursor));
+        QCOMPARE(rig.form.cursor().shape(), Qt::PointingHandCursor);
+        rig.form.setPointer(WindowPointer::Default);
+        QCOMPARE(rig.form.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void clearListRefusedWhileBusy() {
+        WindowRig rig({"a", "b"});
+        auto* clear = rig.form.findChild<QPushButton*>("PushButton6");
+        rig.form.setPointer(WindowPointer::Hourglass);
+        clear->click();
+        QCOMPARE(rig.list->count(), 2);
+        rig.form.setPointer(WindowPointer::Default);
+        clear->click();
+        QCOMPARE(rig.list->count(), 0);
+    }
+
+    void removal_data() {
+        QTest::addColumn<bool>("byDoubleClick");
+        QTest::newRow("Delete key") << false;
+        QTest::newRow("double-click") << true;
+    }
+    void removal() {
+        QFETCH(bool, byDoubleClick);
+        WindowRig rig({"a", "b", "c"});
+        rig.show();
+        auto remove = [&](int row) {
+            if (byDoubleClick)
+                QTest::mouseDClick(rig.list->viewport(), Qt::LeftButton, {}, rig.rowCentre(row));
+            else
+                QTest::keyClick(rig.list, Qt::Key_Delete, Qt::ShiftModifier);
+        };
+        rig.select(1);
+        rig.form.setPointer(WindowPointer::Hourglass);
+        remove(1);
+        QCOMPARE(rig.list->entries(), (QStringList{"a", "b", "c"}));
+        rig.form.setPointer(WindowPointer::Default);
+        rig.select(1);
+        remove(1);
+        QCOMPARE(rig.list->entries(), (QStringList{"a", "c"}));
+    }
+
+    void removalWithNothingSelected() {
+        WindowRig rig({"a", "b"});
+        rig.show();
+        rig.list->clearSelection();
+        QTest::keyClick(rig.list, Qt::Key_Delete);
+        QCOMPARE(rig.list->count(), 2);
+        rig.list->clear();
+        QTest::keyClick(rig.list, Qt::Key_Delete);
+        QCOMPARE(rig.list->count(), 0);
+    }
+
+    void reordering_data() {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("slowly down")
+            << QList<int>{0, 1, 2, 3} << QStringList{"b", "c", "d", "a", "e"};
+        QTest::newRow("jump") << QList<int>{0, 3} << QStringList{"d", "b", "c", "a", "e"};
+        QTest::newRow("up") << QList<int>{4, 3, 2} << QStringList{"a", "b", "e", "c", "d"};
+        QTest::newRow("over itself") << QList<int>{2, 2} << QStringList{"a", "b", "c", "d", "e"};
+    }
+    void reordering() {
+        QFETCH(QList<int>, rows);
+        QFETCH(QStringList, expected);
+        WindowRig rig({"a", "b", "c", "d", "e"});
+        rig.show();
+        rig.dragRows(rows);
+        QCOMPARE(rig.list->entries(), expected);
+        QCOMPARE(rig.list->currentItem()->text(0), rig.list->text(rows.constLast() + 1));
+    }
+
+    // Without a click on an entry there is nothing to drag; one removed since is not dragged.
+    void dragWithoutDragItem() {
+        WindowRig rig({"a", "b", "c"});
+        rig.show();
+        QTest::mousePress(rig.list->viewport(), Qt::LeftButton, {},
+                          rig.list->viewport()->rect().bottomLeft() - QPoint(-5, 5));
+        rig.moveOver(1);
+        QCOMPARE(rig.list->entries(), (QStringList{"a", "b", "c"}));
+
+        rig.press(0);
+        rig.list->remove(1);
+        rig.moveOver(1);
+        QCOMPARE(rig.list->entries(), (QStringList{"b", "c"}));
+    }
+
+    void movingWithoutButtonOnlyResetsThePointer() {
+        WindowRig rig({"a", "b"});
+        rig.show();
+        rig.form.setPointer(WindowPointer::Custom);
+        rig.moveOver(1, Qt::NoButton);
+        QCOMPARE(rig.form.pointer(), int(WindowPointer::Default));
+        rig.form.setPointer(WindowPointer::Hourglass);
+        rig.moveOver(1, Qt::NoButton);
+        QCOMPARE(rig.form.pointer(), int(WindowPointer::Hourglass));
+        QCOMPARE(rig.list->entries(), (QStringList{"a", "b"}));
+        rig.form.setPointer(WindowPointer::Default);
+    }
+
+    // Swaps near the top of the screen bring the row above into view, low ones the row below,
+    // in between nothing scrolls.
+    void draggingScrollsAtScreenHeights_data() {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("high") << -1;
+        QTest::newRow("middle") << 0;
+        QTest::newRow("low") << 1;
+    }
+    void draggingScrollsAtScreenHeights() {
+        QFETCH(int, direction);
+        QStringList entries;
+        for (int i = 0; i < 60; ++i)
+            entries.append(QString::number(i));
+        WindowRig rig(entries);
+        rig.show({0, direction > 0 ? 400 : 0});
+        QScrollBar* bar = rig.list->verticalScrollBar();
+        bar->setValue(20);
+        const QRect view = rig.list->viewport()->rect();
+        auto fullyShown = [&](int row) {
+            return view.contains(rig.list->visualItemRect(rig.list->topLevelItem(row)));
+        };
+        int hover = rig.list->indexOfTopLevelItem(rig.list->itemAt(5, 1));
+        while (direction > 0 && fullyShown(hover + 1))
+            ++hover;
+        const int dragged = direction > 0 ? hover - 1 : hover + 1;
+        if (direction == 0) {
+            const int rowY = rig.list->viewport()->mapToGlobal(rig.rowCentre(hover)).y();
+            rig.form.move(0, rig.form.y() + 330 - rowY);
+            QTRY_COMPARE(rig.list->viewport()->mapToGlobal(rig.rowCentre(hover)).y(), 330);
+        }
+        const int first = bar->value();
+        rig.press(dragged);
+        rig.moveOver(hover);
+        QCOMPARE(rig.list->text(hover + 1), QString::number(dragged));
+        QCOMPARE(bar->value() > first, direction > 0);
+        QCOMPARE(bar->value() < first, direction < 0);
+        if (direction != 0)
+            QVERIFY(fullyShown(hover + direction));
+    }
+
+    void dragPointer() {
+        WindowRig rig({"a", "b"});
+        rig.show();
+        rig.press(0);
+        rig.release(0);
+        rig.press(0);
+        QCOMPARE(rig.list->viewport()->cursor().shape(), Qt::ArrowCursor);
+        rig.release(0);
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(rig.applicationFolder.path() + "/drag.ico", "ICO"));
+        rig.press(1);
+        QCOMPARE(rig.list->viewport()->cursor().shape(), Qt::BitmapCursor);
+        rig.release(1);
+        QCOMPARE(rig.list->viewport()->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void dropFilesAndFolders() {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("folder/sub");
+        for (const char* name : {"loose.doc", "folder/a.pdf", "folder/sub/b.txt"}) {
+            QFile file(dir.path() + '/' + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        WindowRig rig;
+        rig.show();
+        std::unique_ptr<QMimeData> data(
+            urlData({dir.path() + "/folder", dir.path() + "/loose.doc"}));
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(rig.list->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(rig.list->viewport(), &drop);
+        QCOMPARE(rig.list->entries(),
+                 (QStringList{dir.path() + "/folder/a.pdf", dir.path() + "/folder/sub/b.txt",
+                              dir.path() + "/loose.doc"}));
+    }
+
+    void otherDataIsRefused_data() {
+        QTest::addColumn<bool>("asText");
+        QTest::newRow("text") << true;
+        QTest::newRow("web address") << false;
+    }
+    void otherDataIsRefused() {
+        QFETCH(bool, asText);
+        WindowRig rig;
+        rig.show();
+        QMimeData data;
+        if (asText)
+            data.setText("/tmp");
+        else
+            data.setUrls({QUrl("http://example.org/a.pdf")});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(rig.list->viewport(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(rig.list->viewport(), &drop);
+        QCOMPARE(rig.list->count(), 0);
+    }
+
+    void addButtonsFillTheList() {
+        QTemporaryDir dir;
+        QFile file(dir.path() + "/a.pdf");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        WindowRig rig;
+        rig.dialogs.openFilesAnswers.enqueue({"/chosen.pdf"});
+        rig.form.findChild<QPushButton*>("PushButton3")->click();
+        rig.dialogs.inputAnswers.enqueue("pdf");
+        rig.dialogs.pickFolderAnswers.enqueue(dir.path());
+        rig.form.setPointer(WindowPointer::Custom);
+        rig.form.findChild<QPushButton*>("PushButton4")->click();
+        QCOMPARE(rig.list->entries(), (QStringList{"/chosen.pdf", dir.path() + "/a.pdf"}));
+        QCOMPARE(rig.form.pointer(), int(WindowPointer::Default));
+        QCOMPARE(rig.dialogs.messages(), QStringList{});
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "test_form1.moc"
