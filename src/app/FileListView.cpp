@@ -1,13 +1,13 @@
 #include "FileListView.h"
 
 #include "platform/ApplicationFolder.h"
+#include "support/Appearance.h"
 #include "support/WindowPointer.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QPixmap>
 #include <QUrl>
 
 namespace flintvale {
@@ -134,8 +134,7 @@ void FileListView::removeSelected() {
 
 // The drag pointer is read afresh at every click; without a readable one the arrow shows.
 void FileListView::prepareDrag() {
-    const QPixmap image(m_applicationFolder + platform::resource::DragCursor);
-    viewport()->setCursor(image.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(image));
+    viewport()->setCursor(LoadDragCursor(m_applicationFolder + platform::resource::DragCursor));
     QTreeWidgetItem* selected = selectedEntry();
     m_dragItem =
         selected ? QPersistentModelIndex(indexFromItem(selected)) : QPersistentModelIndex();

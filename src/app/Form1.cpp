@@ -1,18 +1,27 @@
 #include "Form1.h"
 
+#include "ApplicationIcon.h"
 #include "CaptionProgressBar.h"
 #include "FileListView.h"
+#include "HoverFeedback.h"
+#include "PlayerLink.h"
+#include "Shutdown.h"
 #include "filelist/ClearList.h"
 #include "filelist/DropAdder.h"
+#include "filelist/ListFiles.h"
 #include "filelist/OpenDialogAdder.h"
+#include "platform/DesktopFolder.h"
+#include "support/Appearance.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 
 namespace flintvale {
 
@@ -72,6 +81,15 @@ Form1::Form1(Dialogs& dialogs, SettingsStore& settings, QString applicationFolde
     createControls();
     arrangeTabOrder();
     m_folderAdder = std::make_unique<FolderAdder>(m_dialogs, m_settings, *this, *ListView1);
+    m_samples = std::make_unique<SampleFiles>(m_settings, m_dialogs, m_applicationFolder,
+                                              &ListFiles, m_pump);
+    m_options = std::make_unique<ConversionOptions>(*this, m_settings);
+    ConversionSetup setup = ConversionSetup::standard();
+    setup.applicationFolder = m_applicationFolder;
+    m_conversion = std::make_unique<ConversionRun>(*this, std::move(setup));
+    m_unload = [] { EndProcessNow(); };
+    connectHandlers();
+    arrangeHover();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -132,9 +150,36 @@ void Form1::createControls() {
               "Option4", 240, 1410, 3615, 255);
     Option3->setChecked(true);
 
+}
+
+void Form1::connectHandlers() {
+    connect(PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
+    connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
     connect(PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
     connect(PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
+    connect(PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
     connect(PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
+    connect(PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
+    connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+    // A button turned on, by a click or the keyboard, is that button's click; the program's
+    // own settings of the buttons are made with signals blocked.
+    for (int option = 1; option <= 4; ++option)
+        connect(optionButton(option), &QRadioButton::toggled, this, [this, option](bool on) {
+            if (on)
+                optionClicked(option);
+        });
+}
+
+void Form1::arrangeHover() {
+    m_hover = new HoverFeedback(*this, this);
+    for (QWidget* each : {PushButton1, PushButton2, PushButton3, PushButton4, PushButton5,
+                          PushButton6, PushButton7})
+        m_hover->addButton(each);
+    for (QWidget* each : std::initializer_list<QWidget*>{this, Frame1, Frame3, Frame4, Option1,
+                                                         Option2, Text2})
+        m_hover->addSurface(each);
+    for (QWidget* each : std::initializer_list<QWidget*>{Option3, Option4, ProgressBar1})
+        m_hover->addQuiet(each);
 }
 
 void Form1::arrangeTabOrder() {
@@ -145,12 +190,106 @@ void Form1::arrangeTabOrder() {
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
+void Form1::Form_Load(RandomSource random, std::function<QString()> desktopFolder) {
+    if (!desktopFolder)
+        desktopFolder = &platform::DesktopFolder;
+    LoadMainWindow(*this, {m_dialogs, m_settings, *m_samples, m_applicationFolder,
+                           std::move(random), std::move(desktopFolder)});
+}
+
+// Every choice was stored when it was made, so nothing is lost by ending at once; a tool that
+// is still running is left to finish.
+void Form1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    m_unload();
+}
+
+QRadioButton* Form1::optionButton(int option) const {
+    switch (option) {
+    case 1:
+        return Option1;
+    case 2:
+        return Option2;
+    case 3:
+        return Option3;
+    default:
+        return Option4;
+    }
+}
+
+bool Form1::optionValue(Option option) const {
+    return optionButton(option)->isChecked();
+}
+
+QString Form1::text2() const {
+    return Text2->text();
+}
+
+void Form1::setText2(const QString& text) {
+    Text2->setText(text);
+}
+
+void Form1::setFrame4Enabled(bool enabled) {
+    Frame4->setEnabled(enabled);
+}
+
+ProgressIndicator& Form1::progressBar1() {
+    return *ProgressBar1;
+}
+
 FileList& Form1::fileList() {
     return *ListView1;
 }
 
-ProgressIndicator& Form1::progressBar() {
-    return *ProgressBar1;
+void Form1::applySkin(const QString& applicationFolder) {
+    ApplySkin(this, applicationFolder);
+}
+
+void Form1::setCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+void Form1::setApplicationIcon() {
+    setWindowIcon(ApplicationIcon());
+}
+
+void Form1::setCustomPointerImage(const QString& cursorFile) {
+    if (const auto cursor = LoadHandCursor(cursorFile))
+        setCustomPointer(*cursor);
+}
+
+void Form1::addListColumn(const QString& header) {
+    ListView1->setHeaderLabels({header});
+}
+
+void Form1::setListColumnWidth(int column, int twips) {
+    ListView1->header()->resizeSection(column - 1, pixels(twips));
+}
+
+void Form1::setOutputFolderText(const QString& text) {
+    Text2->setText(text);
+}
+
+void Form1::setOutputFolderFrameEnabled(bool enabled) {
+    Frame4->setEnabled(enabled);
+}
+
+bool Form1::isOptionSelected(int option) const {
+    return optionButton(option)->isChecked();
+}
+
+// A button of an exclusive pair cannot be cleared while it is the pair's only selection, so
+// exclusivity is lifted for the moment it takes.
+void Form1::setOptionState(int option, bool selected) {
+    QRadioButton* button = optionButton(option);
+    const QSignalBlocker blocker(button);
+    button->setAutoExclusive(false);
+    button->setChecked(selected);
+    button->setAutoExclusive(true);
+}
+
+void Form1::optionClicked(int option) {
+    m_options->optionClicked(static_cast<ConversionWindow::Option>(option));
 }
 
 // The hourglass shows over the whole window, whatever pointer a control has of its own.
@@ -176,6 +315,14 @@ void Form1::setCustomPointer(const QCursor& cursor) {
         setCursor(cursor);
 }
 
+void Form1::PushButton1_Click() {
+    OpenPlayerSearch(m_dialogs);
+}
+
+void Form1::PushButton2_Click() {
+    m_options->PushButton2_Click();
+}
+
 void Form1::PushButton3_Click() {
     AddFilesThroughOpenDialog(m_dialogs, *ListView1);
 }
@@ -184,8 +331,20 @@ void Form1::PushButton4_Click() {
     m_folderAdder->run();
 }
 
+void Form1::PushButton5_Click() {
+    m_conversion->PushButton5_Click();
+}
+
 void Form1::PushButton6_Click() {
     ClearListUnlessBusy(*ListView1, *this, m_dialogs);
+}
+
+void Form1::PushButton7_Click() {
+    m_samples->LoadSampleFilesGuarded(*ListView1);
+}
+
+void Form1::Text2_Change() {
+    m_options->text2Changed();
 }
 
 void Form1::ListView1_OLEDragDrop(const QStringList& paths) {

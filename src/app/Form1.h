@@ -1,10 +1,17 @@
 #pragma once
 
+#include "EventPump.h"
+#include "MainWindowLoad.h"
+#include "SampleFiles.h"
+#include "convert/ConversionOptions.h"
+#include "convert/ConversionRun.h"
+#include "convert/ConversionWindow.h"
 #include "filelist/FolderAdder.h"
 #include "support/WindowPointer.h"
 
 #include <QCursor>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,13 +26,18 @@ class CaptionProgressBar;
 class Dialogs;
 class FileList;
 class FileListView;
+class HoverFeedback;
 class ProgressIndicator;
 class SettingsStore;
 
 // The program's one window: the file list with the buttons that fill and clear it, the
 // conversion options, the start button and the progress bar. Controls are named as the
-// program knows them ("ListView1", "PushButton3", ...).
-class Form1 : public QWidget, public WindowPointer {
+// program knows them ("ListView1", "PushButton3", ...); each handler hands its work to the
+// code that knows how.
+class Form1 : public QWidget,
+              public WindowPointer,
+              public ConversionWindow,
+              public MainWindowSetup {
     Q_OBJECT
 
 public:
@@ -33,22 +45,63 @@ public:
           QWidget* parent = nullptr);
     ~Form1() override;
 
-    FileList& fileList();
-    ProgressIndicator& progressBar();
+    // Start-up, before the window is first shown. The random source and the desktop lookup
+    // are the system's unless a test gives its own.
+    void Form_Load(RandomSource random = SystemRandom(),
+                   std::function<QString()> desktopFolder = nullptr);
+    // What closing the window does; ending the process at once unless a test says otherwise.
+    void setUnloadAction(std::function<void()> unload) { m_unload = std::move(unload); }
 
+    bool converting() const { return m_conversion->converting(); }
+
+    // WindowPointer
     int pointer() const override { return m_pointer; }
     void setPointer(int value) override;
     // The image the custom pointer shows; without one it shows the default pointer.
     void setCustomPointer(const QCursor& cursor);
 
+    // ConversionWindow
+    bool optionValue(Option option) const override;
+    QString text2() const override;
+    void setText2(const QString& text) override;
+    void setFrame4Enabled(bool enabled) override;
+    ProgressIndicator& progressBar1() override;
+    WindowPointer& windowPointer() override { return *this; }
+    FileList& fileList() override;
+    Dialogs& dialogs() override { return m_dialogs; }
+
+    // MainWindowSetup
+    void applySkin(const QString& applicationFolder) override;
+    void setCaption(const QString& caption) override;
+    void setApplicationIcon() override;
+    void setCustomPointerImage(const QString& cursorFile) override;
+    void addListColumn(const QString& header) override;
+    void setListColumnWidth(int column, int twips) override;
+    void setOutputFolderText(const QString& text) override;
+    void setOutputFolderFrameEnabled(bool enabled) override;
+    bool isOptionSelected(int option) const override;
+    void setOptionState(int option, bool selected) override;
+    void optionClicked(int option) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private slots:
+    void PushButton1_Click();
+    void PushButton2_Click();
     void PushButton3_Click();
     void PushButton4_Click();
+    void PushButton5_Click();
     void PushButton6_Click();
+    void PushButton7_Click();
+    void Text2_Change();
 
 private:
     void createControls();
     void arrangeTabOrder();
+    void connectHandlers();
+    void arrangeHover();
+    QRadioButton* optionButton(int option) const;
     void ListView1_OLEDragDrop(const QStringList& paths);
 
     Dialogs& m_dialogs;
@@ -75,7 +128,13 @@ private:
     QLineEdit* Text2 = nullptr;
     CaptionProgressBar* ProgressBar1 = nullptr;
 
+    EventPump m_pump;
     std::unique_ptr<FolderAdder> m_folderAdder;
+    std::unique_ptr<SampleFiles> m_samples;
+    std::unique_ptr<ConversionOptions> m_options;
+    std::unique_ptr<ConversionRun> m_conversion;
+    HoverFeedback* m_hover = nullptr;
+    std::function<void()> m_unload;
 };
 
 } // namespace flintvale

@@ -7,11 +7,11 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Flintvale"));
     flintvale::QtDialogs dialogs;
     flintvale::SettingsStore settings;
     flintvale::Form1 window(dialogs, settings, flintvale::platform::ApplicationFolder());
     dialogs.setOwner(&window);
+    window.Form_Load();
     window.show();
     return QApplication::exec();
 }

@@ -168,7 +168,7 @@ private slots:
 
     void progressBarTakesAnyValue() {
         WindowRig rig;
-        ProgressIndicator& bar = rig.form.progressBar();
+        ProgressIndicator& bar = rig.form.progressBar1();
         auto* shown = rig.form.findChild<QProgressBar*>("ProgressBar1");
         QCOMPARE(bar.text(), QStringLiteral("Progress Bar"));
         QCOMPARE(shown->text(), QStringLiteral("Progress Bar"));

@@ -1,0 +1,211 @@
+// The main window with every handler wired: start-up, the options and their storage, the start
+// button with stand-in tools, the player link, pointer feedback and closing.
+#include "app/Form1.h"
+#include "app/PlayerLink.h"
+#include "convert/ProgressIndicator.h"
+#include "convert/StandInTools.h"
+#include "filelist/FileList.h"
+#include "support/SettingsStore.h"
+#include "testlib/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace flintvale;
+using flintvale::test::ScriptedDialogs;
+using flintvale::test::StandInTools;
+
+namespace {
+
+const auto NeverHomePage = [] { return 0.0; };
+
+struct LoadedWindow {
+    SettingsStore& settings;
+    ScriptedDialogs dialogs;
+    Form1 form;
+
+    LoadedWindow(SettingsStore& store, const QString& applicationFolder,
+                 const QString& desktop = QStringLiteral("/home/user/Desktop"))
+        : settings(store)
+        , form(dialogs, store, applicationFolder) {
+        form.Form_Load(NeverHomePage, [desktop] { return desktop; });
+    }
+
+    template <typename T> T* control(const char* name) { return form.findChild<T*>(name); }
+    QRadioButton* option(int n) {
+        return control<QRadioButton>(QStringLiteral("Option%1").arg(n).toLatin1().constData());
+    }
+    QStringList selectedOptions() {
+        QStringList selected;
+        for (int n = 1; n <= 4; ++n)
+            if (option(n)->isChecked())
+                selected << QStringLiteral("Option%1").arg(n);
+        return selected;
+    }
+};
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStart() {
+        QTemporaryDir settingsRoot, applicationFolder;
+        SettingsStore store(settingsRoot.path());
+        LoadedWindow window(store, applicationFolder.path());
+        QCOMPARE(window.form.windowTitle(), QStringLiteral("Flintvale"));
+        QVERIFY(!window.form.windowIcon().isNull());
+        QCOMPARE(window.selectedOptions(), (QStringList{"Option1", "Option3"}));
+        QCOMPARE(window.control<QLineEdit>("Text2")->text(), QStringLiteral("/home/user/Desktop/"));
+        QCOMPARE(store.get(QStringLiteral("Text2")), QStringLiteral("/home/user/Desktop/"));
+        QVERIFY(window.control<QGroupBox>("Frame4")->isEnabled());
+        QCOMPARE(store.get(QStringLiteral("Option1"), QStringLiteral("missing")),
+                 QStringLiteral("missing"));
+        QVERIFY(window.dialogs.shown.isEmpty());
+    }
+
+    // Clicks store both keys of the pair at once, and the next start restores them.
+    void choicesSurviveARestart() {
+        QTemporaryDir settingsRoot, applicationFolder;
+        SettingsStore store(settingsRoot.path());
+        {
+            LoadedWindow window(store, applicationFolder.path());
+            auto* text2 = window.control<QLineEdit>("Text2");
+            text2->clear();
+            QTest::keyClicks(text2, QStringLiteral("/srv"));
+            QCOMPARE(store.get(QStringLiteral("Text2")), QStringLiteral("/srv"));
+            QTest::mouseClick(window.option(2), Qt::LeftButton);
+            QTest::mouseClick(window.option(4), Qt::LeftButton);
+            QCOMPARE(store.get(QStringLiteral("Option1")), QStringLiteral("False"));
+            QCOMPARE(store.get(QStringLiteral("Option2")), QStringLiteral("True"));
+            QCOMPARE(store.get(QStringLiteral("Option3")), QStringLiteral("False"));
+            QCOMPARE(store.get(QStringLiteral("Option4")), QStringLiteral("True"));
+            QVERIFY(!window.control<QGroupBox>("Frame4")->isEnabled());
+        }
+        LoadedWindow again(store, applicationFolder.path());
+        QCOMPARE(again.selectedOptions(), (QStringList{"Option2", "Option4"}));
+        QVERIFY(!again.control<QGroupBox>("Frame4")->isEnabled());
+        QCOMPARE(again.control<QLineEdit>("Text2")->text(), QStringLiteral("/srv"));
+    }
+
+    void storedStatesAreRestored_data() {
+        QTest::addColumn<QStringList>("stored"); // Option1..Option4
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<int>("errorBoxes");
+        QTest::newRow("numbers") << QStringList{"-1", "0", "0", "1"}
+                                 << QStringList{"Option1", "Option4"} << 0;
+        QTest::newRow("both of a pair false")
+            << QStringList{"False", "False", "True", "False"} << QStringList{"Option3"} << 0;
+        QTest::newRow("both of a pair true: the later wins")
+            << QStringList{"True", "True", "True", "False"} << QStringList{"Option2", "Option3"}
+            << 0;
+        QTest::newRow("a bad value keeps the design's state")
+            << QStringList{"yes", "False", "True", "False"} << QStringList{"Option1", "Option3"}
+            << 1;
+    }
+    void storedStatesAreRestored() {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, selected);
+        QFETCH(int, errorBoxes);
+        QTemporaryDir settingsRoot, applicationFolder;
+        SettingsStore store(settingsRoot.path());
+        for (int n = 1; n <= 4; ++n)
+            store.save(QStringLiteral("Option%1").arg(n), stored[n - 1]);
+        LoadedWindow window(store, applicationFolder.path());
+        QCOMPARE(window.selectedOptions(), selected);
+        QCOMPARE(window.dialogs.messages().size(), errorBoxes);
+        if (errorBoxes)
+            QVERIFY(window.dialogs.messages().first().contains(QLatin1String("at line 138")));
+    }
+
+    void browseButtonFillsTheFolderBox() {
+        QTemporaryDir settingsRoot, applicationFolder;
+        SettingsStore store(settingsRoot.path());
+        LoadedWindow window(store, applicationFolder.path());
+        window.dialogs.pickFolderAnswers << QStringLiteral("/srv/out");
+        QTest::mouseClick(window.control<QPushButton>("PushButton2"), Qt::LeftButton);
+        QCOMPARE(window.control<QLineEdit>("Text2")->text(), QStringLiteral("/srv/out/"));
+        QCOMPARE(store.get(QStringLiteral("Text2")), QStringLiteral("/srv/out/"));
+        QCOMPARE(store.get(QStringLiteral("LastFolderDot")), QStringLiteral("/srv/out"));
+    }
+
+    // The start button runs the tools of the window's application folder over the list.
+    void startConvertingRunsTheTools() {
+        StandInTools tools;
+        tools.pdf2swf({});
+        QTemporaryDir settingsRoot, sources;
+        SettingsStore store(settingsRoot.path());
+        LoadedWindow window(store, tools.folder(), sources.path());
+        QTest::mouseClick(window.option(2), Qt::LeftButton);
+        QTest::mouseClick(window.option(4), Qt::LeftButton);
+        const QString source = sources.filePath(QStringLiteral("report.final.pdf"));
+        QFile(source).open(QIODevice::WriteOnly);
+        window.form.fileList().add(source);
+
+        QTest::mouseClick(window.control<QPushButton>("PushButton5"), Qt::LeftButton);
+
+        QCOMPARE(tools.runs().size(), 1);
+        QCOMPARE(tools.runs().first().mid(1),
+                 (QStringList{source, "-o", sources.filePath(QStringLiteral("report.final.swf"))}));
+        QCOMPARE(window.dialogs.messages().size(), 1);
+        QVERIFY(window.dialogs.messages().first().startsWith(QLatin1String("Done.\r\r")));
+        QVERIFY(!window.form.converting());
+        QCOMPARE(window.form.pointer(), int(WindowPointer::Default));
+        QCOMPARE(window.form.progressBar1().text(), QStringLiteral("Progress Bar"));
+    }
+
+    void playerLinkAndSamplesButton() {
+        QTemporaryDir settingsRoot, applicationFolder;
+        QDir(applicationFolder.path()).mkdir(QStringLiteral("Samples"));
+        QFile(applicationFolder.filePath(QStringLiteral("Samples/one.pdf"))).open(QIODevice::WriteOnly);
+        SettingsStore store(settingsRoot.path());
+        LoadedWindow window(store, applicationFolder.path());
+        QTest::mouseClick(window.control<QPushButton>("PushButton1"), Qt::LeftButton);
+        QCOMPARE(window.dialogs.shown.last().kind, QStringLiteral("openInShell"));
+        QCOMPARE(window.dialogs.shown.last().text, PlayerSearchAddress());
+
+        window.dialogs.questionAnswers << false;
+        QTest::mouseClick(window.control<QPushButton>("PushButton7"), Qt::LeftButton);
+        QCOMPARE(window.form.fileList().entries(),
+                 QStringList{applicationFolder.filePath(QStringLiteral("Samples/one.pdf"))});
+    }
+
+    void pointerFeedback() {
+        QTemporaryDir settingsRoot, applicationFolder;
+        SettingsStore store(settingsRoot.path());
+        LoadedWindow window(store, applicationFolder.path());
+        window.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+        QTest::mouseMove(window.control<QPushButton>("PushButton3"));
+        QCOMPARE(window.form.pointer(), int(WindowPointer::Custom));
+        QTest::mouseMove(window.option(3));
+        QCOMPARE(window.form.pointer(), int(WindowPointer::Custom));
+        QTest::mouseMove(window.control<QGroupBox>("Frame1"), QPoint(3, 3));
+        QCOMPARE(window.form.pointer(), int(WindowPointer::Default));
+        window.form.setPointer(WindowPointer::Hourglass);
+        QTest::mouseMove(window.control<QPushButton>("PushButton4"));
+        QCOMPARE(window.form.pointer(), int(WindowPointer::Hourglass));
+        window.form.setPointer(WindowPointer::Default);
+    }
+
+    void closingEndsTheProgram() {
+        QTemporaryDir settingsRoot, applicationFolder;
+        SettingsStore store(settingsRoot.path());
+        LoadedWindow window(store, applicationFolder.path());
+        bool ended = false;
+        window.form.setUnloadAction([&] { ended = true; });
+        window.form.show();
+        window.form.close();
+        QVERIFY(ended);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_mainwindow.moc"
