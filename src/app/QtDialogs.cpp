@@ -94,6 +94,9 @@ QString QtDialogs::pickFolder(const QString& title, const QString& initialFolder
         } else {
             dialog.setDirectory(folder);
         }
+    } else {
+        // With no folder of the user's own to show yet, start where the user's files are.
+        dialog.setDirectory(QDir::home());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
