@@ -9,11 +9,15 @@ namespace flintvale {
 
 namespace {
 
+bool marksError(const QString& line) {
+    return line.startsWith(QStringLiteral("error:"), Qt::CaseInsensitive);
+}
+
 QString reasonFor(int exitCode, const ToolOutput& output, const CommandLine& commandLine) {
     if (exitCode < 0)
         return QStringLiteral("%1 could not be started").arg(commandLine.program());
     if (!output.errorTail.isEmpty())
-        return output.errorTail.constLast();
+        return FailureReason(output.errorTail);
     if (exitCode != 0)
         return QStringLiteral("%1 ended with exit code %2")
             .arg(FileNameOf(commandLine.program()))
@@ -22,6 +26,21 @@ QString reasonFor(int exitCode, const ToolOutput& output, const CommandLine& com
 }
 
 } // namespace
+
+QString FailureReason(const QStringList& errorTail) {
+    QStringList errors;
+    for (qsizetype i = 0; i < errorTail.size(); ++i) {
+        if (!marksError(errorTail[i]))
+            continue;
+        errors.append(errorTail[i]);
+        if (errorTail[i].endsWith(QLatin1Char(':')) && i + 1 < errorTail.size() &&
+            !marksError(errorTail[i + 1]))
+            errors.last() += QLatin1Char(' ') + errorTail[++i];
+    }
+    if (!errors.isEmpty())
+        return errors.join(QLatin1Char(' '));
+    return errorTail.isEmpty() ? QString() : errorTail.constLast();
+}
 
 ToolVerdict RunForOutput(const CommandLine& commandLine, const QString& output,
                          ProgressIndicator& bar, qint32 count) {

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace flintvale {
 
@@ -14,6 +15,12 @@ struct ToolVerdict {
     // Why it failed, for the user: the tool's last error line where it gave one.
     QString reason;
 };
+
+// Why a tool failed, from the last lines of its error output: the lines it marks as errors
+// ("Error: ..."), one that ends with a colon completed by the line after it, or else its last
+// line. pdftk, for one, names the fault and then ends with a summary ("Done.  Input errors, so
+// no output created.") that says nothing about it.
+QString FailureReason(const QStringList& errorTail);
 
 // Runs a tool hidden through RunAndWait, with the bar's current caption and value, and judges
 // it: it succeeded when it exited with 0 and wrote its output file during this run. A file

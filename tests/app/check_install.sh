@@ -19,6 +19,9 @@ expect() {
     fi
 }
 expect -x "$prefix/$appdir/flintvale"
+expect -x "$prefix/$appdir/pdf2swf"
+expect -L "$prefix/$appdir/pdftk"
+expect -x "$prefix/$appdir/pdftk"
 expect -f "$prefix/$appdir/HAND-M.CUR"
 expect -f "$prefix/$appdir/drag.ico"
 expect -f "$prefix/$appdir/Samples/Sample 1 - Getting Started.pdf"
@@ -39,5 +42,17 @@ resolved=$(eval echo "\"$target\"")
     { echo "launcher runs $resolved"; failed=1; }
 grep -q '^Exec=flintvale$' "$prefix/share/applications/flintvale.desktop" || failed=1
 grep -q '^Icon=flintvale$' "$prefix/share/applications/flintvale.desktop" || failed=1
+
+# The tools work from the installed folder, and the link is in the manifest for uninstalling.
+grep -qxF "$prefix/$appdir/pdftk" "$build/install_manifest.txt" ||
+    { echo "pdftk is missing from the install manifest"; failed=1; }
+sample="$prefix/$appdir/Samples/Sample 1 - Getting Started.pdf"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+"$prefix/$appdir/pdftk" "$sample" "$sample" cat output "$scratch/joined.pdf" ||
+    { echo "the installed pdftk does not join"; failed=1; }
+"$prefix/$appdir/pdf2swf" "$scratch/joined.pdf" -o "$scratch/joined.swf" 2>/dev/null &&
+    [[ "$(head -c 3 "$scratch/joined.swf")" == FWS ]] ||
+    { echo "the installed pdf2swf does not convert"; failed=1; }
 
 exit $failed
