@@ -6,13 +6,11 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
-
 #include <cstdio>
 
 using namespace flintvale;
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 200;
     const QString program = QStandardPaths::findExecutable(QStringLiteral("true"));

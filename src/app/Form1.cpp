@@ -87,7 +87,9 @@ Form1::Form1(Dialogs& dialogs, SettingsStore& settings, QString applicationFolde
     ConversionSetup setup = ConversionSetup::standard();
     setup.applicationFolder = m_applicationFolder;
     m_conversion = std::make_unique<ConversionRun>(*this, std::move(setup));
-    m_unload = [] { EndProcessNow(); };
+    m_unload = [] {
+        EndProcessNow();
+    };
     connectHandlers();
     arrangeHover();
 
@@ -149,7 +151,6 @@ void Form1::createControls() {
         place(new QRadioButton(QStringLiteral("Save results in folder of original file"), Frame3),
               "Option4", 240, 1410, 3615, 255);
     Option3->setChecked(true);
-
 }
 
 void Form1::connectHandlers() {
@@ -175,8 +176,8 @@ void Form1::arrangeHover() {
     for (QWidget* each : {PushButton1, PushButton2, PushButton3, PushButton4, PushButton5,
                           PushButton6, PushButton7})
         m_hover->addButton(each);
-    for (QWidget* each : std::initializer_list<QWidget*>{this, Frame1, Frame3, Frame4, Option1,
-                                                         Option2, Text2})
+    for (QWidget* each :
+         std::initializer_list<QWidget*>{this, Frame1, Frame3, Frame4, Option1, Option2, Text2})
         m_hover->addSurface(each);
     for (QWidget* each : std::initializer_list<QWidget*>{Option3, Option4, ProgressBar1})
         m_hover->addQuiet(each);

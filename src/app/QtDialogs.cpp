@@ -13,15 +13,14 @@ namespace flintvale {
 
 namespace {
 
-QString titleOrApplication(const QString& title)
-{
+QString titleOrApplication(const QString& title) {
     return title.isEmpty() ? QApplication::applicationDisplayName() : title;
 }
 
 // Messages are composed with classic carriage returns; Qt breaks lines at line feeds.
-QString displayText(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+QString displayText(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 // Qt's own file dialog matches the filter without regard to case, so "A.PDF" shows beside
@@ -37,35 +36,29 @@ void preferCaseBlindDialog(QFileDialog& dialog) {
 } // namespace
 
 QtDialogs::QtDialogs(QWidget* owner)
-    : m_owner(owner)
-{
-}
+    : m_owner(owner) {}
 
-void QtDialogs::message(const QString& text, const QString& title, Icon icon)
-{
+void QtDialogs::message(const QString& text, const QString& title, Icon icon) {
     QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
                     titleOrApplication(title), displayText(text), QMessageBox::Ok, m_owner);
     box.exec();
 }
 
-bool QtDialogs::question(const QString& text, const QString& title)
-{
+bool QtDialogs::question(const QString& text, const QString& title) {
     QMessageBox box(QMessageBox::NoIcon, titleOrApplication(title), displayText(text),
                     QMessageBox::Yes | QMessageBox::No, m_owner);
     return box.exec() == QMessageBox::Yes;
 }
 
-QString QtDialogs::input(const QString& prompt, const QString& title, const QString& preset)
-{
+QString QtDialogs::input(const QString& prompt, const QString& title, const QString& preset) {
     bool accepted = false;
-    const QString text = QInputDialog::getText(m_owner, titleOrApplication(title),
-                                               displayText(prompt), QLineEdit::Normal, preset,
-                                               &accepted);
+    const QString text =
+        QInputDialog::getText(m_owner, titleOrApplication(title), displayText(prompt),
+                              QLineEdit::Normal, preset, &accepted);
     return accepted ? text : QString();
 }
 
-QStringList QtDialogs::openFiles(const QString& title, const QString& filter)
-{
+QStringList QtDialogs::openFiles(const QString& title, const QString& filter) {
     QFileDialog dialog(m_owner, title, {}, filter);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -78,8 +71,7 @@ QStringList QtDialogs::openFiles(const QString& title, const QString& filter)
     return native;
 }
 
-QString QtDialogs::pickFolder(const QString& title, const QString& initialFolder)
-{
+QString QtDialogs::pickFolder(const QString& title, const QString& initialFolder) {
     QFileDialog dialog(m_owner, title);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -103,8 +95,7 @@ QString QtDialogs::pickFolder(const QString& title, const QString& initialFolder
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 
-bool QtDialogs::openInShell(const QString& addressOrFolder)
-{
+bool QtDialogs::openInShell(const QString& addressOrFolder) {
     const QUrl url = QFileInfo(addressOrFolder).isDir() ? QUrl::fromLocalFile(addressOrFolder)
                                                         : QUrl(addressOrFolder);
     return QDesktopServices::openUrl(url);

@@ -8,13 +8,11 @@
 
 namespace flintvale {
 
-QChar SeparatorOf(PathStyle style)
-{
+QChar SeparatorOf(PathStyle style) {
     return style == PathStyle::Windows ? QLatin1Char('\\') : QDir::separator();
 }
 
-bool FileExists(const QString& path)
-{
+bool FileExists(const QString& path) {
     try {
         platform::FileDateTime(path);
         return true;
@@ -23,8 +21,7 @@ bool FileExists(const QString& path)
     }
 }
 
-std::optional<bool> FolderExists(const QString& path)
-{
+std::optional<bool> FolderExists(const QString& path) {
     try {
         return (platform::FileAttributes(path) & platform::Directory) != 0;
     } catch (const PlatformError&) {
@@ -32,32 +29,27 @@ std::optional<bool> FolderExists(const QString& path)
     }
 }
 
-QString FolderOf(const QString& path, PathStyle style)
-{
+QString FolderOf(const QString& path, PathStyle style) {
     const auto p = path.lastIndexOf(SeparatorOf(style));
     return p < 0 ? QString() : path.left(p + 1);
 }
 
-QString FileNameOf(const QString& path, PathStyle style)
-{
+QString FileNameOf(const QString& path, PathStyle style) {
     return path.mid(path.lastIndexOf(SeparatorOf(style)) + 1);
 }
 
-QString NameWithoutExtension(const QString& text)
-{
+QString NameWithoutExtension(const QString& text) {
     const auto p = text.lastIndexOf(QLatin1Char('.'));
     return p >= 1 ? text.left(p) : text;
 }
 
-QString NameAfterLastBackslash(const QString& text, PathStyle style)
-{
+QString NameAfterLastBackslash(const QString& text, PathStyle style) {
     return FileNameOf(text, style);
 }
 
 namespace {
 
-QString collapsePairs(QStringView text, QChar separator)
-{
+QString collapsePairs(QStringView text, QChar separator) {
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -70,8 +62,7 @@ QString collapsePairs(QStringView text, QChar separator)
 
 } // namespace
 
-QString NormalizeBackslashes(const QString& path, PathStyle style)
-{
+QString NormalizeBackslashes(const QString& path, PathStyle style) {
     const QChar separator = SeparatorOf(style);
     const bool networkForm = separator == QLatin1Char('\\') && path.startsWith(separator);
     if (!networkForm)
@@ -82,8 +73,7 @@ QString NormalizeBackslashes(const QString& path, PathStyle style)
     return QString(2, separator) + collapsePairs(QStringView(path).mid(k), separator);
 }
 
-void DeleteFileQuietly(const QString& path)
-{
+void DeleteFileQuietly(const QString& path) {
     QCoreApplication::processEvents();
     try {
         platform::RemoveFile(path);
@@ -95,8 +85,7 @@ void DeleteFileQuietly(const QString& path)
     }
 }
 
-void ForceDeleteFile(const QString& path)
-{
+void ForceDeleteFile(const QString& path) {
     platform::ForceRemoveFile(path);
 }
 

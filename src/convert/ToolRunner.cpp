@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -18,36 +17,32 @@ namespace flintvale {
 
 namespace runner {
 
-int EffectiveWindowStyle(std::optional<int> style)
-{
+int EffectiveWindowStyle(std::optional<int> style) {
     return style && *style >= 0 && *style <= 6 ? *style : 6;
 }
 
-qint64 RoundHalfEven(double value)
-{
+qint64 RoundHalfEven(double value) {
     return static_cast<qint64>(std::nearbyint(value));
 }
 
-QString WaitCaption(const QString& caption, int poll)
-{
+QString WaitCaption(const QString& caption, int poll) {
     const QString lead = caption.isEmpty() ? QString() : caption + QStringLiteral(", ");
     return lead + QStringLiteral("Please wait.. ") + QString::number(poll - CaptionFromPoll);
 }
 
-std::optional<double> CreepValue(int poll, qint32 start, qint32 count)
-{
+std::optional<double> CreepValue(int poll, qint32 start, qint32 count) {
     const int since = poll - CaptionFromPoll;
     if (since < 0 || since % CreepEveryPolls != 0)
         return std::nullopt;
     const double share = 100.0 / count;
     const auto step = RoundHalfEven(share / 10.0);
     const auto cap = RoundHalfEven(share + start - static_cast<double>(step));
-    const double value = static_cast<double>(since / CreepEveryPolls) * static_cast<double>(step) + start;
+    const double value =
+        static_cast<double>(since / CreepEveryPolls) * static_cast<double>(step) + start;
     return value >= static_cast<double>(cap) ? static_cast<double>(cap) : value;
 }
 
-QString RestingCaption(const QString& caption)
-{
+QString RestingCaption(const QString& caption) {
     return caption.isEmpty() ? QStringLiteral("Progress Bar") : caption;
 }
 
@@ -55,8 +50,7 @@ QString RestingCaption(const QString& caption)
 
 namespace {
 
-int startFailureNumber(const QString& program)
-{
+int startFailureNumber(const QString& program) {
     const QFileInfo info(program);
     if (!info.exists())
         return PlatformError::FileNotFound;
@@ -66,8 +60,7 @@ int startFailureNumber(const QString& program)
 }
 
 // The last non-empty lines of a file, reading no more than its end.
-QStringList lastLines(QFile& file, int lines)
-{
+QStringList lastLines(QFile& file, int lines) {
     static constexpr qint64 window = 16384;
     file.seek(std::max<qint64>(0, file.size() - window));
     QStringList tail;
@@ -83,8 +76,7 @@ QStringList lastLines(QFile& file, int lines)
 
 int RunAndWait(const CommandLine& commandLine, std::optional<int> windowStyle,
                ProgressIndicator* bar, const QString& caption, qint32 start, qint32 count,
-               ToolOutput* output)
-{
+               ToolOutput* output) {
     QProcess process;
     platform::ApplyWindowStyle(process, runner::EffectiveWindowStyle(windowStyle));
     // Files rather than pipes: a tool must never block on its output, and it must be able to

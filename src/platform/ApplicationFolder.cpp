@@ -5,8 +5,7 @@
 
 namespace flintvale::platform {
 
-QString ApplicationFolder()
-{
+QString ApplicationFolder() {
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
 }
 

@@ -7,8 +7,7 @@
 
 namespace flintvale::platform {
 
-QString DesktopFolder()
-{
+QString DesktopFolder() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (folder.isEmpty())
         throw PlatformError(PlatformError::PathNotFound,

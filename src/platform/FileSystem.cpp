@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
 #include <optional>
 
 #ifdef Q_OS_WIN
@@ -24,21 +23,19 @@ namespace flintvale::platform {
 
 namespace {
 
-QString nameOf(const QString& path)
-{
+QString nameOf(const QString& path) {
     const auto slash = path.lastIndexOf(QDir::separator());
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
-[[noreturn]] void throwNotFound(const QString& path)
-{
-    throw PlatformError(PlatformError::PathNotFound, QStringLiteral("Path not found: %1").arg(path));
+[[noreturn]] void throwNotFound(const QString& path) {
+    throw PlatformError(PlatformError::PathNotFound,
+                        QStringLiteral("Path not found: %1").arg(path));
 }
 
 } // namespace
 
-bool WildcardMatches(const QString& pattern, const QString& name)
-{
+bool WildcardMatches(const QString& pattern, const QString& name) {
     if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
         return true;
     // A listing matches every name against one pattern: it is compiled once.
@@ -63,8 +60,7 @@ bool WildcardMatches(const QString& pattern, const QString& name)
     return compiled.match(name).hasMatch();
 }
 
-bool CanCarryInNarrowEncoding(const QString& name)
-{
+bool CanCarryInNarrowEncoding(const QString& name) {
     if (name.contains(QChar::ReplacementCharacter))
         return false;
     return QFile::decodeName(QFile::encodeName(name)) == name;
@@ -74,16 +70,14 @@ bool CanCarryInNarrowEncoding(const QString& name)
 
 namespace {
 
-QByteArray native(const QString& path)
-{
+QByteArray native(const QString& path) {
     return QFile::encodeName(path);
 }
 
 } // namespace
 
-QDateTime FileDateTime(const QString& path)
-{
-    struct stat st{};
+QDateTime FileDateTime(const QString& path) {
+    struct stat st {};
     if (path.isEmpty() || !CanCarryInNarrowEncoding(path))
         throwNotFound(path);
     if (::stat(native(path).constData(), &st) != 0)
@@ -91,12 +85,11 @@ QDateTime FileDateTime(const QString& path)
     return QDateTime::fromSecsSinceEpoch(st.st_mtime);
 }
 
-int FileAttributes(const QString& path)
-{
+int FileAttributes(const QString& path) {
     if (path.isEmpty() || !CanCarryInNarrowEncoding(path))
         throwNotFound(path);
     const QByteArray bytes = native(path);
-    struct stat link{};
+    struct stat link {};
     if (::lstat(bytes.constData(), &link) != 0)
         throw PlatformError::fromErrno(errno, path);
     int attributes = 0;
@@ -117,36 +110,32 @@ int FileAttributes(const QString& path)
     return attributes;
 }
 
-void RemoveFile(const QString& path)
-{
+void RemoveFile(const QString& path) {
     if (path.isEmpty() || !CanCarryInNarrowEncoding(path))
         throwNotFound(path);
     if (::unlink(native(path).constData()) != 0)
         throw PlatformError::fromErrno(errno, path);
 }
 
-void ForceRemoveFile(const QString& path)
-{
+void ForceRemoveFile(const QString& path) {
     QFile file(path);
     file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     RemoveFile(path);
 }
 
-bool CanOpenForReading(const QString& path)
-{
+bool CanOpenForReading(const QString& path) {
     if (path.isEmpty() || !CanCarryInNarrowEncoding(path))
         return false;
     const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;
-    struct stat st{};
+    struct stat st {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
     return regular;
 }
 
-QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind)
-{
+QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind) {
     const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     if (folder.isEmpty() || !CanCarryInNarrowEncoding(folder))
         throwNotFound(folder);
@@ -160,8 +149,9 @@ QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKi
             continue;
         if (!WildcardMatches(pattern, name))
             continue;
-        struct stat st{};
-        const bool isFolder = ::stat(native(base + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        struct stat st {};
+        const bool isFolder =
+            ::stat(native(base + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
         if (isFolder == (kind == EntryKind::Folders))
             names.append(name);
     }
@@ -169,8 +159,7 @@ QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKi
     return names;
 }
 
-bool IsDriveRoot(const QString& path)
-{
+bool IsDriveRoot(const QString& path) {
     return path == QLatin1String("/");
 }
 
@@ -178,13 +167,11 @@ bool IsDriveRoot(const QString& path)
 
 namespace {
 
-std::wstring native(const QString& path)
-{
+std::wstring native(const QString& path) {
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-[[noreturn]] void throwLastError(const QString& path)
-{
+[[noreturn]] void throwLastError(const QString& path) {
     switch (::GetLastError()) {
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
@@ -202,47 +189,41 @@ std::wstring native(const QString& path)
 
 } // namespace
 
-QDateTime FileDateTime(const QString& path)
-{
+QDateTime FileDateTime(const QString& path) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         throwNotFound(path);
     return info.lastModified();
 }
 
-int FileAttributes(const QString& path)
-{
+int FileAttributes(const QString& path) {
     const DWORD attributes = ::GetFileAttributesW(native(path).c_str());
     if (path.isEmpty() || attributes == INVALID_FILE_ATTRIBUTES)
         throwLastError(path);
     return static_cast<int>(attributes & 0xFFFF);
 }
 
-void RemoveFile(const QString& path)
-{
+void RemoveFile(const QString& path) {
     if (!::DeleteFileW(native(path).c_str()))
         throwLastError(path);
 }
 
-void ForceRemoveFile(const QString& path)
-{
+void ForceRemoveFile(const QString& path) {
     ::SetFileAttributesW(native(path).c_str(), FILE_ATTRIBUTE_NORMAL);
     RemoveFile(path);
 }
 
-bool CanOpenForReading(const QString& path)
-{
-    const HANDLE handle = ::CreateFileW(native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+bool CanOpenForReading(const QString& path) {
+    const HANDLE handle =
+        ::CreateFileW(native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     ::CloseHandle(handle);
     return !QFileInfo(path).isDir();
 }
 
-QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind)
-{
+QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind) {
     if (!QFileInfo(folder).isDir())
         throwNotFound(folder);
     const auto filters = (kind == EntryKind::Folders ? QDir::Dirs : QDir::Files) | QDir::Hidden |
@@ -257,8 +238,7 @@ QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKi
     return names;
 }
 
-bool IsDriveRoot(const QString& path)
-{
+bool IsDriveRoot(const QString& path) {
     static const QRegularExpression root(QStringLiteral("^[A-Za-z]:\\\\?$"));
     return root.match(path).hasMatch();
 }

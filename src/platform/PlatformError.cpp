@@ -7,12 +7,9 @@ namespace flintvale {
 
 PlatformError::PlatformError(int number, const QString& description)
     : std::runtime_error(description.toStdString())
-    , m_number(number)
-{
-}
+    , m_number(number) {}
 
-PlatformError PlatformError::fromErrno(int errnoValue, const QString& path)
-{
+PlatformError PlatformError::fromErrno(int errnoValue, const QString& path) {
     switch (errnoValue) {
     case EACCES:
     case EPERM:
@@ -21,8 +18,8 @@ PlatformError PlatformError::fromErrno(int errnoValue, const QString& path)
     case ENOTDIR:
         return {PathNotFound, QStringLiteral("Path not found: %1").arg(path)};
     default:
-        return {PathFileAccessError,
-                QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(std::strerror(errnoValue)), path)};
+        return {PathFileAccessError, QStringLiteral("%1: %2").arg(
+                                         QString::fromLocal8Bit(std::strerror(errnoValue)), path)};
     }
 }
 

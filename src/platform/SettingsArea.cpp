@@ -4,8 +4,7 @@
 
 namespace flintvale::platform {
 
-std::unique_ptr<QSettings> OpenSettingsArea(const QString& application, const QString& root)
-{
+std::unique_ptr<QSettings> OpenSettingsArea(const QString& application, const QString& root) {
 #ifdef Q_OS_WIN
     if (root.isEmpty())
         return std::make_unique<QSettings>(
@@ -13,12 +12,11 @@ std::unique_ptr<QSettings> OpenSettingsArea(const QString& application, const QS
                 application,
             QSettings::NativeFormat);
 #endif
-    const QString folder = root.isEmpty()
-                               ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                               : root;
-    return std::make_unique<QSettings>(folder + QLatin1Char('/') + application +
-                                           QStringLiteral(".ini"),
-                                       QSettings::IniFormat);
+    const QString folder =
+        root.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                       : root;
+    return std::make_unique<QSettings>(
+        folder + QLatin1Char('/') + application + QStringLiteral(".ini"), QSettings::IniFormat);
 }
 
 } // namespace flintvale::platform

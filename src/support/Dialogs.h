@@ -14,7 +14,8 @@ public:
     virtual ~Dialogs() = default;
 
     // OK-only message box. An empty title means the application title.
-    virtual void message(const QString& text, const QString& title = {}, Icon icon = Icon::None) = 0;
+    virtual void message(const QString& text, const QString& title = {},
+                         Icon icon = Icon::None) = 0;
     // Yes/No question; true for Yes.
     virtual bool question(const QString& text, const QString& title = {}) = 0;
     // Input box; the empty text when cancelled.

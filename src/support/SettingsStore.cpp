@@ -7,13 +7,10 @@
 namespace flintvale {
 
 SettingsStore::SettingsStore(QString root)
-    : m_root(std::move(root))
-{
-}
+    : m_root(std::move(root)) {}
 
 QString SettingsStore::GetSetting(const QString& application, const QString& section,
-                                  const QString& key, const QString& defaultValue) const
-{
+                                  const QString& key, const QString& defaultValue) const {
     const auto settings = platform::OpenSettingsArea(application, m_root);
     if (settings->status() != QSettings::NoError)
         return defaultValue;
@@ -23,14 +20,12 @@ QString SettingsStore::GetSetting(const QString& application, const QString& sec
 }
 
 QString SettingsStore::GetSetting(const QString& application, const QString& section,
-                                  const QString& key, int defaultValue) const
-{
+                                  const QString& key, int defaultValue) const {
     return GetSetting(application, section, key, QString::number(defaultValue));
 }
 
 void SettingsStore::SaveSetting(const QString& application, const QString& section,
-                                const QString& key, const QString& value)
-{
+                                const QString& key, const QString& value) {
     const auto settings = platform::OpenSettingsArea(application, m_root);
     settings->beginGroup(section);
     settings->setValue(key, value);
@@ -41,23 +36,19 @@ void SettingsStore::SaveSetting(const QString& application, const QString& secti
                             settings->fileName().toStdString());
 }
 
-QString SettingsStore::get(const QString& key, const QString& defaultValue) const
-{
+QString SettingsStore::get(const QString& key, const QString& defaultValue) const {
     return GetSetting(SettingsApplication, SettingsSection, key, defaultValue);
 }
 
-QString SettingsStore::get(const QString& key, int defaultValue) const
-{
+QString SettingsStore::get(const QString& key, int defaultValue) const {
     return GetSetting(SettingsApplication, SettingsSection, key, defaultValue);
 }
 
-void SettingsStore::save(const QString& key, const QString& value)
-{
+void SettingsStore::save(const QString& key, const QString& value) {
     SaveSetting(SettingsApplication, SettingsSection, key, value);
 }
 
-bool SettingToBool(const QString& text)
-{
+bool SettingToBool(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
         return true;
@@ -71,8 +62,7 @@ bool SettingToBool(const QString& text)
     return number != 0.0;
 }
 
-QString BoolToSetting(bool value)
-{
+QString BoolToSetting(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 

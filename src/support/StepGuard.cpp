@@ -8,12 +8,9 @@ namespace flintvale {
 
 StepGuard::StepGuard(Dialogs& dialogs, QString location)
     : m_dialogs(dialogs)
-    , m_location(std::move(location))
-{
-}
+    , m_location(std::move(location)) {}
 
-void StepGuard::step(int label, const std::function<void()>& action)
-{
+void StepGuard::step(int label, const std::function<void()>& action) {
     guarded(
         label,
         [&] {
@@ -23,18 +20,15 @@ void StepGuard::step(int label, const std::function<void()>& action)
         true);
 }
 
-bool StepGuard::test(int label, const std::function<bool()>& condition)
-{
+bool StepGuard::test(int label, const std::function<bool()>& condition) {
     return guarded(label, condition, true);
 }
 
-bool StepGuard::testToLeave(int label, const std::function<bool()>& condition)
-{
+bool StepGuard::testToLeave(int label, const std::function<bool()>& condition) {
     return guarded(label, condition, false);
 }
 
-bool StepGuard::guarded(int label, const std::function<bool()>& condition, bool onFailure)
-{
+bool StepGuard::guarded(int label, const std::function<bool()>& condition, bool onFailure) {
     try {
         return condition();
     } catch (...) {
@@ -43,8 +37,7 @@ bool StepGuard::guarded(int label, const std::function<bool()>& condition, bool 
     }
 }
 
-QString DescribeCurrentException()
-{
+QString DescribeCurrentException() {
     try {
         throw;
     } catch (const std::exception& e) {

@@ -23,7 +23,9 @@ using flintvale::test::StandInTools;
 
 namespace {
 
-const auto NeverHomePage = [] { return 0.0; };
+const auto NeverHomePage = [] {
+    return 0.0;
+};
 
 struct LoadedWindow {
     SettingsStore& settings;
@@ -164,7 +166,8 @@ private slots:
     void playerLinkAndSamplesButton() {
         QTemporaryDir settingsRoot, applicationFolder;
         QDir(applicationFolder.path()).mkdir(QStringLiteral("Samples"));
-        QFile(applicationFolder.filePath(QStringLiteral("Samples/one.pdf"))).open(QIODevice::WriteOnly);
+        QFile(applicationFolder.filePath(QStringLiteral("Samples/one.pdf")))
+            .open(QIODevice::WriteOnly);
         SettingsStore store(settingsRoot.path());
         LoadedWindow window(store, applicationFolder.path());
         QTest::mouseClick(window.control<QPushButton>("PushButton1"), Qt::LeftButton);

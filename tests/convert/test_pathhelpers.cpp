@@ -10,8 +10,7 @@ class PathHelpersTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void textRoutines_data()
-    {
+    void textRoutines_data() {
         QTest::addColumn<int>("style");
         QTest::addColumn<QString>("routine");
         QTest::addColumn<QString>("input");
@@ -51,7 +50,8 @@ private slots:
             {win, "NormalizeBackslashes", R"(C:\a\\\b)", R"(C:\a\\b)"},
             {win, "NormalizeBackslashes", R"(C:\a\\\\b)", R"(C:\a\\b)"},
             {win, "NormalizeBackslashes", "C:/a//b", "C:/a//b"},
-            {win, "NormalizeBackslashes", R"(D:\Out\\Report.final.swf)", R"(D:\Out\Report.final.swf)"},
+            {win, "NormalizeBackslashes", R"(D:\Out\\Report.final.swf)",
+             R"(D:\Out\Report.final.swf)"},
             {posix, "FolderOf", "/home/u/a.pdf", "/home/u/"},
             {posix, "FolderOf", "/a.pdf", "/"},
             {posix, "FolderOf", R"(C:\Docs\a.pdf)", ""},
@@ -68,8 +68,7 @@ private slots:
                 << row.style << QString::fromLatin1(row.routine) << QString::fromUtf8(row.input)
                 << QString::fromUtf8(row.expected);
     }
-    void textRoutines()
-    {
+    void textRoutines() {
         QFETCH(int, style);
         QFETCH(QString, routine);
         QFETCH(QString, input);
@@ -89,16 +88,14 @@ private slots:
         QCOMPARE(actual, expected);
     }
 
-    void longTextsHaveNoLimit()
-    {
+    void longTextsHaveNoLimit() {
         const QString folder = QStringLiteral("/") + QString(40000, QLatin1Char('d'));
         const QString path = folder + QStringLiteral("//file.name.pdf");
         QCOMPARE(NameAfterLastBackslash(NameWithoutExtension(path)), QStringLiteral("file.name"));
         QCOMPARE(FolderOf(NormalizeBackslashes(path)), folder + QLatin1Char('/'));
     }
 
-    void existenceTests()
-    {
+    void existenceTests() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("a.pdf"));
         QFile(file).open(QIODevice::WriteOnly);
@@ -112,8 +109,7 @@ private slots:
         QCOMPARE(FolderExists(QString()), std::nullopt);
     }
 
-    void quietDeletion()
-    {
+    void quietDeletion() {
         QTemporaryDir dir;
         DeleteFileQuietly(dir.filePath(QStringLiteral("missing.pdf")));
         DeleteFileQuietly(dir.path());

@@ -12,16 +12,14 @@ using flintvale::test::RecordingProgress;
 
 namespace {
 
-CommandLine fixture(const QStringList& steering)
-{
+CommandLine fixture(const QStringList& steering) {
     CommandLine line(QStringLiteral(FIXTURE_TOOL));
     for (const QString& word : steering)
         line.word(word);
     return line;
 }
 
-QStringList readLines(const QString& path)
-{
+QStringList readLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -36,8 +34,7 @@ class ToolRunnerTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void windowStyle_data()
-    {
+    void windowStyle_data() {
         QTest::addColumn<int>("given");
         QTest::addColumn<int>("used");
         QTest::newRow("hidden") << 0 << 0;
@@ -45,31 +42,26 @@ private slots:
         QTest::newRow("too large") << 7 << 6;
         QTest::newRow("negative") << -1 << 6;
     }
-    void windowStyle()
-    {
+    void windowStyle() {
         QFETCH(int, given);
         QFETCH(int, used);
         QCOMPARE(runner::EffectiveWindowStyle(given), used);
         QCOMPARE(runner::EffectiveWindowStyle(std::nullopt), 6);
     }
 
-    void creep_data()
-    {
+    void creep_data() {
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("count");
         QTest::addColumn<QVector<double>>("values"); // at polls 50, 200, 350, ...
         QTest::newRow("four jobs: step 2 (2.5 to even), cap 48")
-            << 25 << 4
-            << QVector<double>{25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 48, 48};
+            << 25 << 4 << QVector<double>{25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 48, 48};
         QTest::newRow("twenty jobs: step 0") << 40 << 20 << QVector<double>{40, 40, 40};
         QTest::newRow("one job from 100: step 10, cap 190")
-            << 100 << 1
-            << QVector<double>{100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 190};
+            << 100 << 1 << QVector<double>{100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 190};
         QTest::newRow("three jobs: step 3, cap 63 (63.33 rounds down)")
             << 33 << 3 << QVector<double>{33, 36, 39, 42, 45, 48, 51, 54, 57, 60, 63, 63};
     }
-    void creep()
-    {
+    void creep() {
         QFETCH(int, start);
         QFETCH(int, count);
         QFETCH(QVector<double>, values);
@@ -81,8 +73,7 @@ private slots:
         QCOMPARE(runner::CreepValue(49, start, count), std::nullopt);
     }
 
-    void captions()
-    {
+    void captions() {
         QCOMPARE(runner::WaitCaption(QStringLiteral("Progress Bar"), 50),
                  QStringLiteral("Progress Bar, Please wait.. 0"));
         QCOMPARE(runner::WaitCaption(QString(), 173), QStringLiteral("Please wait.. 123"));
@@ -94,43 +85,45 @@ private slots:
         QCOMPARE(runner::RoundHalfEven(-0.5), 0);
     }
 
-    void commandLineRendering()
-    {
+    void commandLineRendering() {
         CommandLine line(QStringLiteral("/app/pdftk"));
-        line.path(QStringLiteral("/a b/1.pdf")).path(QStringLiteral("/c/2.pdf")).word(QStringLiteral("cat"))
-            .word(QStringLiteral("output")).path(QStringLiteral("/app/joined.pdf"));
-        QCOMPARE(line.toString(),
-                 QStringLiteral(R"("/app/pdftk" "/a b/1.pdf" "/c/2.pdf" cat output "/app/joined.pdf")"));
-        QCOMPARE(line.arguments(), (QStringList{"/a b/1.pdf", "/c/2.pdf", "cat", "output",
-                                                "/app/joined.pdf"}));
+        line.path(QStringLiteral("/a b/1.pdf"))
+            .path(QStringLiteral("/c/2.pdf"))
+            .word(QStringLiteral("cat"))
+            .word(QStringLiteral("output"))
+            .path(QStringLiteral("/app/joined.pdf"));
+        QCOMPARE(
+            line.toString(),
+            QStringLiteral(R"("/app/pdftk" "/a b/1.pdf" "/c/2.pdf" cat output "/app/joined.pdf")"));
+        QCOMPARE(line.arguments(),
+                 (QStringList{"/a b/1.pdf", "/c/2.pdf", "cat", "output", "/app/joined.pdf"}));
     }
 
     // Every argument reaches the tool exactly as given: no shell ever sees the line.
-    void argumentsArriveVerbatim()
-    {
+    void argumentsArriveVerbatim() {
         QTemporaryDir dir;
         const QString record = dir.filePath(QStringLiteral("args.txt"));
-        const QStringList odd{QStringLiteral("a \"quoted\" name.pdf"), QStringLiteral("-o"),
-                              QStringLiteral("-leading-dash.pdf"), QStringLiteral("$(touch x); *"),
-                              QStringLiteral("Bücher – 書.pdf"), QString()};
+        const QStringList odd{
+            QStringLiteral("a \"quoted\" name.pdf"), QStringLiteral("-o"),
+            QStringLiteral("-leading-dash.pdf"),     QStringLiteral("$(touch x); *"),
+            QStringLiteral("Bücher – 書.pdf"),       QString()};
         CommandLine line(QStringLiteral(FIXTURE_TOOL));
         line.word(QStringLiteral("--record")).path(record).word(QStringLiteral("--"));
         for (const QString& each : odd)
             line.path(each);
         QCOMPARE(RunAndWait(line, 0), 0);
-        const QStringList expected = QStringList{QStringLiteral("--record"), record, QStringLiteral("--")} + odd;
+        const QStringList expected =
+            QStringList{QStringLiteral("--record"), record, QStringLiteral("--")} + odd;
         QCOMPARE(readLines(record), expected);
         QVERIFY(!QFile::exists(QStringLiteral("x")));
     }
 
-    void exitCodes()
-    {
+    void exitCodes() {
         QCOMPARE(RunAndWait(fixture({"--exit", "3"}), 0), 3);
         QCOMPARE(RunAndWait(fixture({}), 0), 0);
     }
 
-    void startFailure()
-    {
+    void startFailure() {
         RecordingProgress bar;
         const int code = RunAndWait(CommandLine(QStringLiteral("/nonexistent/pdf2swf")), 0, &bar,
                                     bar.text(), 0, 1);
@@ -141,14 +134,12 @@ private slots:
     }
 
     // A tool that reads its input, or floods its output, must not hang the program.
-    void inputIsEmptyAndOutputNeverBlocks()
-    {
+    void inputIsEmptyAndOutputNeverBlocks() {
         QCOMPARE(RunAndWait(fixture({"--read-stdin", "--exit", "4"}), 0), 4);
         QCOMPARE(RunAndWait(fixture({"--stdout-bytes", "20000000", "--exit", "5"}), 0), 5);
     }
 
-    void errorOutputTail()
-    {
+    void errorOutputTail() {
         QStringList steering;
         for (int i = 1; i <= 8; ++i)
             steering << QStringLiteral("--stderr") << QStringLiteral("line %1").arg(i);
@@ -156,12 +147,10 @@ private slots:
         QCOMPARE(RunAndWait(fixture(steering + QStringList{"--exit", "1"}), 0, nullptr, {}, 0, 1,
                             &output),
                  1);
-        QCOMPARE(output.errorTail,
-                 (QStringList{"line 4", "line 5", "line 6", "line 7", "line 8"}));
+        QCOMPARE(output.errorTail, (QStringList{"line 4", "line 5", "line 6", "line 7", "line 8"}));
     }
 
-    void shortJobLeavesBarAlone()
-    {
+    void shortJobLeavesBarAlone() {
         RecordingProgress bar;
         bar.caption = QStringLiteral("Processing: a.pdf");
         RunAndWait(fixture({"--sleep", "150"}), 0, &bar, bar.text(), 50, 2);
@@ -173,8 +162,7 @@ private slots:
         QCOMPARE(empty.texts, QStringList{"Progress Bar"});
     }
 
-    void windowEventsRunWhileWaiting()
-    {
+    void windowEventsRunWhileWaiting() {
         bool ran = false;
         QTimer::singleShot(50, this, [&] { ran = true; });
         RunAndWait(fixture({"--sleep", "400"}), 0);
@@ -182,8 +170,7 @@ private slots:
     }
 
     // Ending the program while a tool runs leaves the tool to finish, output and all.
-    void toolOutlivesTheProgram()
-    {
+    void toolOutlivesTheProgram() {
         QTemporaryDir dir;
         const QString result = dir.filePath(QStringLiteral("result.swf"));
         QProcess runner;
@@ -197,8 +184,7 @@ private slots:
     }
 
     // The one slow case: a job over five seconds shows the counter and the first creep.
-    void longJobCountsAndCreeps()
-    {
+    void longJobCountsAndCreeps() {
         RecordingProgress bar;
         RunAndWait(fixture({"--sleep", "5600"}), 0, &bar, QString(), 25, 4);
         QVERIFY(bar.texts.size() >= 2);

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,29 +17,26 @@ class FileSystemTest : public QObject {
     QTemporaryDir m_dir;
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
-    void touch(const QString& name) const
-    {
+    void touch(const QString& name) const {
         QFile file(path(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         QDir(m_dir.path()).mkpath(QStringLiteral("folder/inner"));
         QDir(m_dir.path()).mkpath(QStringLiteral(".hiddenfolder"));
-        for (const char* name : {"Report.PDF", "notes.pdf", "a.txt", ".hidden.pdf", "noext",
-                                 "folder/inside.pdf"})
+        for (const char* name :
+             {"Report.PDF", "notes.pdf", "a.txt", ".hidden.pdf", "noext", "folder/inside.pdf"})
             touch(QString::fromLatin1(name));
         QVERIFY(QFile::link(path("notes.pdf"), path("link.pdf")));
         QVERIFY(QFile::link(path("folder"), path("linkfolder")));
         QVERIFY(::mkfifo(QFile::encodeName(path("pipe.pdf")).constData(), 0600) == 0);
     }
 
-    void attributes_data()
-    {
+    void attributes_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("expected");
         QTest::newRow("regular file") << "notes.pdf" << int(Archive);
@@ -50,15 +46,13 @@ private slots:
         QTest::newRow("link to file") << "link.pdf" << (Archive | ReparsePoint);
         QTest::newRow("link to folder") << "linkfolder" << (Directory | ReparsePoint);
     }
-    void attributes()
-    {
+    void attributes() {
         QFETCH(QString, name);
         QFETCH(int, expected);
         QCOMPARE(FileAttributes(path(name)), expected);
     }
 
-    void failuresAreNumbered()
-    {
+    void failuresAreNumbered() {
         try {
             FileAttributes(path("missing/deeper"));
             QFAIL("no failure");
@@ -76,8 +70,7 @@ private slots:
         }
     }
 
-    void permissionDeniedIs70()
-    {
+    void permissionDeniedIs70() {
         if (::geteuid() == 0)
             QSKIP("root may enter any folder");
         QDir(m_dir.path()).mkdir(QStringLiteral("locked"));
@@ -90,8 +83,7 @@ private slots:
         }
     }
 
-    void openTest_data()
-    {
+    void openTest_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("opens");
         QTest::newRow("regular file") << "notes.pdf" << true;
@@ -101,15 +93,13 @@ private slots:
         QTest::newRow("missing") << "gone.pdf" << false;
         QTest::newRow("empty path") << "" << false;
     }
-    void openTest()
-    {
+    void openTest() {
         QFETCH(QString, name);
         QFETCH(bool, opens);
         QCOMPARE(CanOpenForReading(name.isEmpty() ? QString() : path(name)), opens);
     }
 
-    void listing_data()
-    {
+    void listing_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("expected");
@@ -118,16 +108,13 @@ private slots:
             << "*.pdf" << files
             << QStringList{".hidden.pdf", "Report.PDF", "link.pdf", "notes.pdf", "pipe.pdf"};
         QTest::newRow("star-dot-star is every file")
-            << "*.*" << files
-            << QStringList{".hidden.pdf", "Report.PDF", "a.txt", "link.pdf", "noext", "notes.pdf",
-                           "pipe.pdf"};
+            << "*.*" << files << QStringList{".hidden.pdf", "Report.PDF", "a.txt",   "link.pdf",
+                                             "noext",       "notes.pdf",  "pipe.pdf"};
         QTest::newRow("question mark") << "?.TXT" << files << QStringList{"a.txt"};
-        QTest::newRow("folders only")
-            << "*" << int(EntryKind::Folders)
-            << QStringList{".hiddenfolder", "folder", "linkfolder"};
+        QTest::newRow("folders only") << "*" << int(EntryKind::Folders)
+                                      << QStringList{".hiddenfolder", "folder", "linkfolder"};
     }
-    void listing()
-    {
+    void listing() {
         QFETCH(QString, pattern);
         QFETCH(int, kind);
         QFETCH(QStringList, expected);
@@ -138,28 +125,31 @@ private slots:
                  expected.size());
     }
 
-    void wildcards_data()
-    {
+    void wildcards_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("star-dot-star, no dot") << "*.*" << "README" << true;
-        QTest::newRow("extension case") << "*.pdf" << "X.PdF" << true;
-        QTest::newRow("longer extension") << "*.pdf" << "x.pdfx" << false;
-        QTest::newRow("regex characters are literal") << "a+(1).*" << "a+(1).pdf" << true;
-        QTest::newRow("regex characters are literal 2") << "a+(1).*" << "aa(1).pdf" << false;
-        QTest::newRow("question needs one") << "?.pdf" << ".pdf" << false;
+        QTest::newRow("star-dot-star, no dot") << "*.*"
+                                               << "README" << true;
+        QTest::newRow("extension case") << "*.pdf"
+                                        << "X.PdF" << true;
+        QTest::newRow("longer extension") << "*.pdf"
+                                          << "x.pdfx" << false;
+        QTest::newRow("regex characters are literal") << "a+(1).*"
+                                                      << "a+(1).pdf" << true;
+        QTest::newRow("regex characters are literal 2") << "a+(1).*"
+                                                        << "aa(1).pdf" << false;
+        QTest::newRow("question needs one") << "?.pdf"
+                                            << ".pdf" << false;
     }
-    void wildcards()
-    {
+    void wildcards() {
         QFETCH(QString, pattern);
         QFETCH(QString, name);
         QFETCH(bool, matches);
         QCOMPARE(WildcardMatches(pattern, name), matches);
     }
 
-    void removal()
-    {
+    void removal() {
         touch(QStringLiteral("victim.pdf"));
         RemoveFile(path("victim.pdf"));
         QVERIFY(!QFile::exists(path("victim.pdf")));
@@ -169,15 +159,13 @@ private slots:
         QVERIFY(!QFile::exists(path("readonly.pdf")));
     }
 
-    void narrowEncoding()
-    {
+    void narrowEncoding() {
         QVERIFY(CanCarryInNarrowEncoding(QStringLiteral("Bücher – 書.pdf")));
         QVERIFY(!CanCarryInNarrowEncoding(QFile::decodeName(QByteArray("bad\xff\xfe.pdf"))));
         QVERIFY(!CanCarryInNarrowEncoding(QString(QChar(0xD800))));
     }
 
-    void driveRoot()
-    {
+    void driveRoot() {
         QVERIFY(IsDriveRoot(QStringLiteral("/")));
         QVERIFY(!IsDriveRoot(QStringLiteral("/tmp")));
         QVERIFY(!IsDriveRoot(QString()));

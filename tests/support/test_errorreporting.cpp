@@ -18,31 +18,29 @@ class ErrorReportingTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void composition_data()
-    {
+    void composition_data() {
         QTest::addColumn<QString>("description");
         QTest::addColumn<int>("label");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("ordinary") << "Path not found" << 100
-                                  << "Path not found\r\nin Brackmoor2021/08/31.Form1.PushButton6_Click "
-                                     "at line 100\r\rPlease email screenshot of this message to " +
-                                         SupportAddress;
+        QTest::newRow("ordinary")
+            << "Path not found" << 100
+            << "Path not found\r\nin Brackmoor2021/08/31.Form1.PushButton6_Click "
+               "at line 100\r\rPlease email screenshot of this message to " +
+                   SupportAddress;
         QTest::newRow("empty description") << "" << 334
                                            << "\r\nin Brackmoor2021/08/31.Form1.PushButton6_Click "
                                               "at line 334\r\rPlease email screenshot of this "
                                               "message to " +
                                                   SupportAddress;
     }
-    void composition()
-    {
+    void composition() {
         QFETCH(QString, description);
         QFETCH(int, label);
         QFETCH(QString, expected);
         QCOMPARE(ComposeApplicationError(description, ClearList, label), expected);
     }
 
-    void messageBoxStyle()
-    {
+    void messageBoxStyle() {
         ScriptedDialogs dialogs;
         ShowApplicationError(dialogs, QStringLiteral("x"), ClearList, 100);
         QCOMPARE(dialogs.shown.size(), 1);
@@ -51,8 +49,7 @@ private slots:
     }
 
     // Each failing step gives its own box with its own label; the routine never ends early.
-    void failingStepsAreReportedAndSkipped()
-    {
+    void failingStepsAreReportedAndSkipped() {
         ScriptedDialogs dialogs;
         StepGuard guard(dialogs, ClearList);
         QStringList ran;
@@ -78,11 +75,12 @@ private slots:
             QVERIFY(boxes[i].contains(QLatin1String("at line 106")));
     }
 
-    void failingTests()
-    {
+    void failingTests() {
         ScriptedDialogs dialogs;
         StepGuard guard(dialogs, ClearList);
-        const auto throws = []() -> bool { throw std::runtime_error("unreadable"); };
+        const auto throws = []() -> bool {
+            throw std::runtime_error("unreadable");
+        };
         // A body that does work runs after its test failed...
         QVERIFY(guard.test(100, throws));
         // ...while a body that only leaves is passed over, and the routine goes on.

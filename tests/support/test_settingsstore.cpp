@@ -12,8 +12,7 @@ class SettingsStoreTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void defaultsComeBackAsText()
-    {
+    void defaultsComeBackAsText() {
         QTemporaryDir root;
         const SettingsStore store(root.path());
         QCOMPARE(store.get(QStringLiteral("Option1"), 1), QStringLiteral("1"));
@@ -23,8 +22,7 @@ private slots:
         QCOMPARE(store.get(QStringLiteral("LastFolder")), QString());
     }
 
-    void valuesPersistAndStayApart()
-    {
+    void valuesPersistAndStayApart() {
         QTemporaryDir root;
         {
             SettingsStore store(root.path());
@@ -45,8 +43,7 @@ private slots:
                  QStringLiteral("another app"));
     }
 
-    void everyCodeFrom1To255RoundTrips()
-    {
+    void everyCodeFrom1To255RoundTrips() {
         QTemporaryDir root;
         QString text;
         for (ushort code = 1; code <= 255; ++code)
@@ -57,8 +54,7 @@ private slots:
     }
 
     // Another running copy sees each write at once; the last write wins.
-    void copiesShareValues()
-    {
+    void copiesShareValues() {
         QTemporaryDir root;
         SettingsStore first(root.path());
         SettingsStore second(root.path());
@@ -71,8 +67,7 @@ private slots:
         QCOMPARE(second.get(QStringLiteral("Option1")), QStringLiteral("False"));
     }
 
-    void writeIsOnDiskBeforeReturning()
-    {
+    void writeIsOnDiskBeforeReturning() {
         QTemporaryDir root;
         SettingsStore(root.path()).save(QStringLiteral("LastFolder"), QStringLiteral("/srv/pdfs"));
         QFile file(root.filePath(QStringLiteral("Kelvaro.ini")));
@@ -80,8 +75,7 @@ private slots:
         QVERIFY(file.readAll().contains("/srv/pdfs"));
     }
 
-    void damagedStoresDoNotCrash()
-    {
+    void damagedStoresDoNotCrash() {
         QTemporaryDir root;
         QFile garbage(root.filePath(QStringLiteral("Kelvaro.ini")));
         QVERIFY(garbage.open(QIODevice::WriteOnly));
@@ -99,8 +93,7 @@ private slots:
                                  unusable.save(QStringLiteral("Option3"), QStringLiteral("x")));
     }
 
-    void truthValues_data()
-    {
+    void truthValues_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("expected"); // 1 true, 0 false, -1 fails
         QTest::newRow("True") << "True" << 1;
@@ -113,8 +106,7 @@ private slots:
         QTest::newRow("word") << "Yes" << -1;
         QTest::newRow("empty") << "" << -1;
     }
-    void truthValues()
-    {
+    void truthValues() {
         QFETCH(QString, text);
         QFETCH(int, expected);
         if (expected < 0) {

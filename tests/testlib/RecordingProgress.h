@@ -16,14 +16,12 @@ public:
     QVector<double> values;
 
     QString text() const override { return caption; }
-    void setText(const QString& text) override
-    {
+    void setText(const QString& text) override {
         caption = text;
         texts.append(text);
     }
     double value() const override { return current; }
-    void setValue(double value) override
-    {
+    void setValue(double value) override {
         current = value;
         values.append(value);
     }
