@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <optional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -23,11 +22,6 @@ namespace flintvale::platform {
 
 namespace {
 
-QString nameOf(const QString& path) {
-    const auto slash = path.lastIndexOf(QDir::separator());
-    return slash < 0 ? path : path.mid(slash + 1);
-}
-
 [[noreturn]] void throwNotFound(const QString& path) {
     throw PlatformError(PlatformError::PathNotFound,
                         QStringLiteral("Path not found: %1").arg(path));
@@ -35,29 +29,27 @@ QString nameOf(const QString& path) {
 
 } // namespace
 
-bool WildcardMatches(const QString& pattern, const QString& name) {
-    if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
-        return true;
-    // A listing matches every name against one pattern: it is compiled once.
-    thread_local std::optional<QString> compiledPattern;
-    thread_local QRegularExpression compiled;
-    if (pattern != compiledPattern) {
-        QString expression;
-        expression.reserve(pattern.size() * 2);
-        for (const QChar c : pattern) {
-            if (c == QLatin1Char('*'))
-                expression += QLatin1String(".*");
-            else if (c == QLatin1Char('?'))
-                expression += QLatin1Char('.');
-            else
-                expression += QRegularExpression::escape(QString(c));
-        }
-        compiled = QRegularExpression(QRegularExpression::anchoredPattern(expression),
+Wildcard::Wildcard(const QString& pattern)
+    : m_everything(pattern == QLatin1String("*.*") || pattern == QLatin1String("*")) {
+    if (m_everything)
+        return;
+    QString expression;
+    expression.reserve(pattern.size() * 2);
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*'))
+            expression += QLatin1String(".*");
+        else if (c == QLatin1Char('?'))
+            expression += QLatin1Char('.');
+        else
+            expression += QRegularExpression::escape(QString(c));
+    }
+    m_expression = QRegularExpression(QRegularExpression::anchoredPattern(expression),
                                       QRegularExpression::CaseInsensitiveOption |
                                           QRegularExpression::DotMatchesEverythingOption);
-        compiledPattern = pattern;
-    }
-    return compiled.match(name).hasMatch();
+}
+
+bool Wildcard::matches(const QString& name) const {
+    return m_everything || m_expression.match(name).hasMatch();
 }
 
 bool CanCarryInNarrowEncoding(const QString& name) {
@@ -72,6 +64,10 @@ namespace {
 
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
+}
+
+QString nameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 } // namespace
@@ -142,12 +138,13 @@ QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKi
     DIR* dir = ::opendir(native(folder).constData());
     if (!dir)
         throw PlatformError::fromErrno(errno, folder);
+    const Wildcard wildcard(pattern);
     QStringList names;
     while (const dirent* entry = ::readdir(dir)) {
         const QString name = QFile::decodeName(entry->d_name);
         if (name == QLatin1String(".") || name == QLatin1String(".."))
             continue;
-        if (!WildcardMatches(pattern, name))
+        if (!wildcard.matches(name))
             continue;
         struct stat st {};
         const bool isFolder =
@@ -228,11 +225,12 @@ QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKi
         throwNotFound(folder);
     const auto filters = (kind == EntryKind::Folders ? QDir::Dirs : QDir::Files) | QDir::Hidden |
                          QDir::System | QDir::NoDotAndDotDot;
+    const Wildcard wildcard(pattern);
     QStringList names;
     QDirIterator it(folder, filters);
     while (it.hasNext()) {
         it.next();
-        if (WildcardMatches(pattern, it.fileName()))
+        if (wildcard.matches(it.fileName()))
             names.append(it.fileName());
     }
     return names;

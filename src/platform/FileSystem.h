@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -37,7 +38,17 @@ enum class EntryKind { Files, Folders };
 // are never returned.
 QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind);
 
-bool WildcardMatches(const QString& pattern, const QString& name);
+// A case-blind wildcard pattern, compiled once for the many names of a listing.
+class Wildcard {
+public:
+    explicit Wildcard(const QString& pattern);
+    bool matches(const QString& name) const;
+
+private:
+    bool m_everything;
+    QRegularExpression m_expression;
+};
+
 
 bool IsDriveRoot(const QString& path);
 

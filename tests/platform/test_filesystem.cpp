@@ -146,7 +146,7 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, name);
         QFETCH(bool, matches);
-        QCOMPARE(WildcardMatches(pattern, name), matches);
+        QCOMPARE(Wildcard(pattern).matches(name), matches);
     }
 
     void removal() {
