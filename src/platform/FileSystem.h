@@ -49,7 +49,6 @@ private:
     QRegularExpression m_expression;
 };
 
-
 bool IsDriveRoot(const QString& path);
 
 // Whether a name survives the narrow (locale) encoding unchanged; file names that do not are
