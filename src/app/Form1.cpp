@@ -268,15 +268,15 @@ void Form1::setListColumnWidth(int column, int twips) {
 }
 
 void Form1::setOutputFolderText(const QString& text) {
-    Text2->setText(text);
+    setText2(text);
 }
 
 void Form1::setOutputFolderFrameEnabled(bool enabled) {
-    Frame4->setEnabled(enabled);
+    setFrame4Enabled(enabled);
 }
 
 bool Form1::isOptionSelected(int option) const {
-    return optionButton(option)->isChecked();
+    return optionValue(static_cast<Option>(option));
 }
 
 // A button of an exclusive pair cannot be cleared while it is the pair's only selection, so
