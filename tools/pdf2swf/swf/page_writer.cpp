@@ -1,10 +1,7 @@
 #include "page_writer.h"
 
-#include "log.h"
+#include "bitmap.h"
 #include "swf_tag_writer.h"
-
-#include <poppler/cpp/poppler-image.h>
-#include <string>
 
 namespace pdf2swf {
 
@@ -16,27 +13,26 @@ constexpr uint16_t kPageDepth = 1;
 
 } // namespace
 
-PageWriter::PageWriter(SwfTagWriter& swf, int jpegQuality, bool stopEveryPage, const Log& log)
+PageWriter::PageWriter(SwfTagWriter& swf, int jpegQuality, bool stopEveryPage)
     : swf_(swf)
     , lossless_(kLosslessZlibLevel)
     , jpegEncoder_(jpegQuality)
-    , stopEveryPage_(stopEveryPage)
-    , log_(log) {}
+    , stopEveryPage_(stopEveryPage) {}
 
-void PageWriter::write(const FramePage& page, std::shared_ptr<const poppler::image> bitmap) {
-    const int width = bitmap->width();
-    const int height = bitmap->height();
+std::string PageWriter::write(const FramePage& page, Bitmap bitmap) {
+    const int width = bitmap.width;
+    const int height = bitmap.height;
     size_t bytes = 0;
-    const bool exact = lossless_.index(*bitmap);
+    const bool exact = lossless_.index(bitmap);
     if (exact) {
         // The next page is being rendered meanwhile; give it this page's memory.
-        bitmap.reset();
+        bitmap.owner.reset();
         lossless_.compress(paletted_);
         swf_.defineBitsLossless(page.bitmapId, paletted_);
         bytes = paletted_.zlibData.size();
     } else {
-        jpegEncoder_.encode(*bitmap, jpeg_);
-        bitmap.reset();
+        jpegEncoder_.encode(bitmap, jpeg_);
+        bitmap.owner.reset();
         swf_.defineBitsJpeg2(page.bitmapId, jpeg_);
         bytes = jpeg_.size();
     }
@@ -48,9 +44,9 @@ void PageWriter::write(const FramePage& page, std::shared_ptr<const poppler::ima
         swf_.doActionStop();
     }
     swf_.showFrame();
-    log_.verbose("page " + std::to_string(page.pageNumber) + ": bitmap " + std::to_string(width) +
-                 "x" + std::to_string(height) + (exact ? ", lossless, " : ", JPEG, ") +
-                 std::to_string(bytes) + " bytes");
+    return "page " + std::to_string(page.pageNumber) + ": bitmap " + std::to_string(width) + "x" +
+           std::to_string(height) + (exact ? ", lossless, " : ", JPEG, ") + std::to_string(bytes) +
+           " bytes";
 }
 
 } // namespace pdf2swf

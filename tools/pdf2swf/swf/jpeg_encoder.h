@@ -3,11 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace poppler {
-class image;
-}
-
 namespace pdf2swf {
+
+struct Bitmap;
 
 // Compresses rendered pages to baseline JPEG with libjpeg-turbo: for pages with too many
 // colours for a colour table (photographs, gradients).
@@ -17,7 +15,7 @@ public:
         : quality_(quality) {}
 
     // Replaces `out` with one complete JPEG stream (SOI ... EOI).
-    void encode(const poppler::image& bitmap, std::vector<uint8_t>& out) const;
+    void encode(const Bitmap& bitmap, std::vector<uint8_t>& out) const;
 
 private:
     int quality_;

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <poppler/cpp/poppler-image.h>
 
 namespace pdf2swf {
 
@@ -88,7 +87,7 @@ void Converter::convert() const {
     swf.setBackgroundColor(0xFF, 0xFF, 0xFF);
 
     const PageRenderer renderer(document);
-    PageWriter writer(swf, options_.jpegQuality, options_.stopEveryPage, log_);
+    PageWriter writer(swf, options_.jpegQuality, options_.stopEveryPage);
     // Rendering and encoding take about as long as each other: the next page renders
     // while the worker encodes and writes the one before. Declared after the file, so a
     // failure stops the worker before the unfinished movie is removed.
@@ -101,11 +100,12 @@ void Converter::convert() const {
         frame.widthTwips = toTwips(sizes[i].width, options_.zoom);
         frame.heightTwips = toTwips(sizes[i].height, options_.zoom);
         frame.first = i == 0;
-        // Held by a shared pointer alone, so only the worker touches the image after this.
-        auto bitmap = std::make_shared<const poppler::image>(renderer.render(pages[i], bitmapDpi));
+        // Only the worker holds the pixels after this.
+        Bitmap bitmap = renderer.render(pages[i], bitmapDpi);
         forwardPopplerMessages(log_);
-        worker.submit(
-            [&writer, frame, bitmap]() mutable { writer.write(frame, std::move(bitmap)); });
+        worker.submit([this, &writer, frame, bitmap = std::move(bitmap)]() mutable {
+            log_.verbose(writer.write(frame, std::move(bitmap)));
+        });
     }
     worker.drain();
     swf.end();

@@ -4,16 +4,12 @@
 #include "lossless_encoder.h"
 
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <vector>
-
-namespace poppler {
-class image;
-}
 
 namespace pdf2swf {
 
-class Log;
+struct Bitmap;
 class SwfTagWriter;
 
 struct FramePage {
@@ -29,17 +25,17 @@ struct FramePage {
 // colours, else JPEG), a page-sized shape showing it, the shape placed over the page before.
 class PageWriter {
 public:
-    PageWriter(SwfTagWriter& swf, int jpegQuality, bool stopEveryPage, const Log& log);
+    PageWriter(SwfTagWriter& swf, int jpegQuality, bool stopEveryPage);
 
-    // Takes the bitmap over to free it as soon as it has been read.
-    void write(const FramePage& page, std::shared_ptr<const poppler::image> bitmap);
+    // Takes the bitmap over to free it as soon as it has been read. Returns how the page
+    // was stored, for the progress log.
+    std::string write(const FramePage& page, Bitmap bitmap);
 
 private:
     SwfTagWriter& swf_;
     LosslessEncoder lossless_;
     JpegEncoder jpegEncoder_;
     bool stopEveryPage_;
-    const Log& log_;
     PalettedBitmap paletted_;
     std::vector<uint8_t> jpeg_;
 };

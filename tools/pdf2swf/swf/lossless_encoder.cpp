@@ -1,11 +1,11 @@
 #include "lossless_encoder.h"
 
+#include "bitmap.h"
 #include "error.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <poppler/cpp/poppler-image.h>
 #include <zlib.h>
 
 namespace pdf2swf {
@@ -90,16 +90,16 @@ void LosslessEncoder::Deflater::compress(const uint8_t* data, size_t size,
     out.assign(scratch_.get(), scratch_.get() + (bound - stream_.avail_out));
 }
 
-bool LosslessEncoder::index(const poppler::image& bitmap) {
-    const int width = bitmap.width();
-    const int height = bitmap.height();
+bool LosslessEncoder::index(const Bitmap& bitmap) {
+    const int width = bitmap.width;
+    const int height = bitmap.height;
     const size_t stride = (static_cast<size_t>(width) + 3) & ~size_t(3);
     // Every byte is written below, so no clearing; the row padding is zeroed explicitly.
     indexed_.resize(kTableBytes + stride * static_cast<size_t>(height));
 
     ColorIndex colors;
-    const auto* data = reinterpret_cast<const uint8_t*>(bitmap.const_data());
-    const auto rowBytes = static_cast<size_t>(bitmap.bytes_per_row());
+    const auto* data = bitmap.pixels;
+    const auto rowBytes = static_cast<size_t>(bitmap.bytesPerRow);
     uint8_t* table = indexed_.data();
     uint8_t* rows = indexed_.data() + kTableBytes;
     uint32_t lastColor = 0xFFFFFFFFu;

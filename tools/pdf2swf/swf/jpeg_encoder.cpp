@@ -1,11 +1,11 @@
 #include "jpeg_encoder.h"
 
+#include "bitmap.h"
 #include "error.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
-#include <poppler/cpp/poppler-image.h>
 #include <string>
 
 namespace pdf2swf {
@@ -55,8 +55,7 @@ extern "C" void termDestination(j_compress_ptr info) {
 }
 
 // Kept free of C++ objects with destructors, because of the longjmp.
-bool compressJpeg(const poppler::image& bitmap, int quality, std::vector<uint8_t>& out,
-                  char* message) {
+bool compressJpeg(const Bitmap& bitmap, int quality, std::vector<uint8_t>& out, char* message) {
     jpeg_compress_struct info;
     ErrorManager errors;
     VectorDestination dest;
@@ -74,15 +73,15 @@ bool compressJpeg(const poppler::image& bitmap, int quality, std::vector<uint8_t
     dest.out = &out;
     info.dest = &dest.base;
 
-    info.image_width = static_cast<JDIMENSION>(bitmap.width());
-    info.image_height = static_cast<JDIMENSION>(bitmap.height());
+    info.image_width = static_cast<JDIMENSION>(bitmap.width);
+    info.image_height = static_cast<JDIMENSION>(bitmap.height);
     info.input_components = 4;
     info.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
-    const auto* data = reinterpret_cast<const JSAMPLE*>(bitmap.const_data());
-    const auto stride = static_cast<size_t>(bitmap.bytes_per_row());
+    const auto* data = bitmap.pixels;
+    const auto stride = static_cast<size_t>(bitmap.bytesPerRow);
     while (info.next_scanline < info.image_height) {
         auto* row = const_cast<JSAMPROW>(data + info.next_scanline * stride);
         jpeg_write_scanlines(&info, &row, 1);
@@ -94,10 +93,7 @@ bool compressJpeg(const poppler::image& bitmap, int quality, std::vector<uint8_t
 
 } // namespace
 
-void JpegEncoder::encode(const poppler::image& bitmap, std::vector<uint8_t>& out) const {
-    if (bitmap.format() != poppler::image::format_argb32) {
-        throw Error("internal error: page bitmap is not 32-bit");
-    }
+void JpegEncoder::encode(const Bitmap& bitmap, std::vector<uint8_t>& out) const {
     char message[JMSG_LENGTH_MAX] = {};
     if (!compressJpeg(bitmap, quality_, out, message)) {
         throw Error(std::string("JPEG compression failed: ") + message);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "bitmap.h"
+
 #include <memory>
-#include <poppler/cpp/poppler-image.h>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,14 @@ private:
     std::unique_ptr<poppler::document> document_;
 };
 
-// Renders one page at a time into a BGRX bitmap (poppler's ARGB32 in memory order).
+// Renders one page at a time into a BGRX bitmap (poppler's ARGB32 in memory order), owned
+// by the returned Bitmap.
 class PageRenderer {
 public:
     explicit PageRenderer(const PdfDocument& document)
         : document_(document) {}
 
-    poppler::image render(int pageNumber, double dpi) const;
+    Bitmap render(int pageNumber, double dpi) const;
 
 private:
     const PdfDocument& document_;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
+#include <poppler/cpp/poppler-image.h>
 #include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
 
@@ -97,17 +98,23 @@ std::vector<std::string> PdfDocument::takeMessages() {
     return taken;
 }
 
-poppler::image PageRenderer::render(int pageNumber, double dpi) const {
+Bitmap PageRenderer::render(int pageNumber, double dpi) const {
     const auto page = document_.loadPage(pageNumber);
     poppler::page_renderer renderer;
     renderer.set_render_hint(poppler::page_renderer::antialiasing);
     renderer.set_render_hint(poppler::page_renderer::text_antialiasing);
     renderer.set_image_format(poppler::image::format_argb32);
-    poppler::image image = renderer.render_page(page.get(), dpi, dpi);
-    if (!image.is_valid()) {
+    auto image = std::make_shared<const poppler::image>(renderer.render_page(page.get(), dpi, dpi));
+    if (!image->is_valid() || image->format() != poppler::image::format_argb32) {
         throw Error("cannot render page " + std::to_string(pageNumber));
     }
-    return image;
+    Bitmap bitmap;
+    bitmap.width = image->width();
+    bitmap.height = image->height();
+    bitmap.bytesPerRow = image->bytes_per_row();
+    bitmap.pixels = reinterpret_cast<const uint8_t*>(image->const_data());
+    bitmap.owner = std::move(image);
+    return bitmap;
 }
 
 } // namespace pdf2swf

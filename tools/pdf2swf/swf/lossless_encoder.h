@@ -5,11 +5,9 @@
 #include <vector>
 #include <zlib.h>
 
-namespace poppler {
-class image;
-}
-
 namespace pdf2swf {
+
+struct Bitmap;
 
 // A page as DefineBitsLossless format 3 wants it: a colour table of at most 256 RGB
 // entries followed by one index byte per pixel (rows padded to 4 bytes), zlib-compressed.
@@ -29,7 +27,7 @@ public:
 
     // Maps the page to colour indexes; false when it has more than 256 colours. The
     // bitmap is not needed afterwards, so its memory can go before the slower compress().
-    bool index(const poppler::image& bitmap);
+    bool index(const Bitmap& bitmap);
     // Compresses what the last successful index() made.
     void compress(PalettedBitmap& out);
 
