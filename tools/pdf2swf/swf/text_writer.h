@@ -1,0 +1,61 @@
+#pragma once
+
+#include "glyph.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace pdf2swf {
+
+struct Rgba {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    uint8_t alpha = 0xFF;
+    bool operator==(const Rgba&) const = default;
+};
+
+// A SWF MATRIX with its scale and skew in 16.16 fixed point:
+// x' = scaleX * x + rotateSkew1 * y + translateX, y' = rotateSkew0 * x + scaleY * y + translateY.
+struct SwfMatrix {
+    int32_t scaleX = 0x10000;
+    int32_t rotateSkew0 = 0;
+    int32_t rotateSkew1 = 0;
+    int32_t scaleY = 0x10000;
+    int32_t translateX = 0;
+    int32_t translateY = 0;
+    bool operator==(const SwfMatrix&) const = default;
+};
+
+struct TextGlyphEntry {
+    uint16_t index = 0;
+    int32_t advance = 0; // twips to the next glyph's origin
+};
+
+// Glyphs on one baseline in one font, size and colour; x and y are the first glyph's origin.
+struct TextRecord {
+    uint16_t fontId = 0;
+    uint16_t height = 0; // the em in twips
+    Rgba color;
+    int32_t x = 0;
+    int32_t y = 0;
+    std::vector<TextGlyphEntry> glyphs;
+};
+
+// One DefineText2; bounds and records are in the text's own space, before its matrix.
+struct TextDefinition {
+    uint16_t textId = 0;
+    GlyphBounds bounds;
+    SwfMatrix matrix;
+    std::vector<TextRecord> records;
+};
+
+inline constexpr uint16_t kDefineText2Code = 33;
+
+// Writes DefineText2 bodies. Knows the byte layout, nothing about PDF.
+class TextWriter {
+public:
+    static std::vector<uint8_t> defineText2(const TextDefinition& text);
+};
+
+} // namespace pdf2swf
