@@ -1,0 +1,104 @@
+#include "glyph_placer.h"
+
+#include <GfxFont.h>
+#include <GfxState.h>
+#include <cmath>
+
+namespace pdf2swf {
+
+namespace {
+
+// PDF text render modes.
+constexpr int kFill = 0;
+constexpr int kInvisible = 3;
+
+// Private-use codes stand for glyphs the PDF gives no text for, so copying shows a gap
+// instead of a wrong letter.
+constexpr uint16_t kPrivateUseFirst = 0xE000;
+constexpr uint16_t kPrivateUseCount = 0x1900;
+
+Affine multiply(const Affine& first, const Affine& then) {
+    return {then[0] * first[0] + then[2] * first[1],
+            then[1] * first[0] + then[3] * first[1],
+            then[0] * first[2] + then[2] * first[3],
+            then[1] * first[2] + then[3] * first[3],
+            then[0] * first[4] + then[2] * first[5] + then[4],
+            then[1] * first[4] + then[3] * first[5] + then[5]};
+}
+
+uint16_t playerCode(const Unicode* unicode, int length, uint32_t glyph) {
+    // A ligature keeps its first letter: a glyph carries one code.
+    if (length > 0 && unicode[0] > 0 && unicode[0] <= 0xFFFF &&
+        !(unicode[0] >= 0xD800 && unicode[0] <= 0xDFFF)) {
+        return static_cast<uint16_t>(unicode[0]);
+    }
+    return static_cast<uint16_t>(kPrivateUseFirst + glyph % kPrivateUseCount);
+}
+
+uint8_t byteOf(GfxColorComp component) {
+    return colToByte(component);
+}
+
+} // namespace
+
+GlyphPlacer::Outcome GlyphPlacer::place(GfxState* state, XRef* xref, const Affine& deviceToTwips,
+                                        double x, double y, double originX, double originY,
+                                        CharCode code, const Unicode* unicode, int unicodeLength,
+                                        PlacedGlyph& glyph, std::string& reason) {
+    const std::shared_ptr<GfxFont>& font = state->getFont();
+    if (!font) {
+        return Outcome::Nothing;
+    }
+    const int render = state->getRender();
+    if (render != kFill && render != kInvisible) {
+        reason = render == 1 || render == 2 ? "stroked text" : "text as a clip";
+        return Outcome::Fallback;
+    }
+    const FontCache::Font* cached = cache_.find(*font, xref);
+    if (!cached) {
+        reason = "no readable font file for '" + font->getNameWithoutSubsetTag() + "'";
+        return Outcome::Fallback;
+    }
+    const std::optional<uint32_t> id = cached->outlines->glyphId(code);
+    if (!id) {
+        return Outcome::Nothing;
+    }
+
+    // The em square in text space, then user space, then the stage.
+    const double* tm = state->getTextMat();
+    const double size = state->getFontSize();
+    const double wide = size * state->getHorizScaling();
+    const Affine text{tm[0] * wide, tm[1] * wide, tm[2] * size, tm[3] * size, 0, 0};
+    const double* ctm = state->getCTM();
+    const Affine toStage =
+        multiply({ctm[0], ctm[1], ctm[2], ctm[3], ctm[4], ctm[5]}, deviceToTwips);
+    const Affine em = multiply(text, toStage);
+    const double ux = x - originX;
+    const double uy = y - originY;
+    glyph.font = cached->key;
+    glyph.glyph = *id;
+    glyph.xx = em[0];
+    glyph.yx = em[1];
+    glyph.xy = em[2];
+    glyph.yy = em[3];
+    glyph.x = toStage[0] * ux + toStage[2] * uy + toStage[4];
+    glyph.y = toStage[1] * ux + toStage[3] * uy + toStage[5];
+    if (!std::isfinite(glyph.x + glyph.y + glyph.xx + glyph.xy + glyph.yx + glyph.yy)) {
+        return Outcome::Nothing;
+    }
+
+    GfxRGB rgb;
+    state->getFillRGB(&rgb);
+    // Invisible text (the words over a scanned page) is there to select, not to see.
+    const double opacity = render == kInvisible ? 0.0 : state->getFillOpacity();
+    glyph.color = {byteOf(rgb.r), byteOf(rgb.g), byteOf(rgb.b),
+                   static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255))};
+
+    if (!fonts_.has(cached->key, *id)) {
+        fonts_.add(cached->key, *id, playerCode(unicode, unicodeLength, *id),
+                   cached->outlines->outline(*id));
+    }
+    return Outcome::Placed;
+}
+
+} // namespace pdf2swf

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "font_cache.h"
+#include "movie_fonts.h"
+#include "text_layout.h"
+
+#include <CharTypes.h>
+#include <array>
+#include <string>
+
+class GfxState;
+class XRef;
+
+namespace pdf2swf {
+
+// An affine map (a, b, c, d, e, f): (x, y) -> (a x + c y + e, b x + d y + f), poppler's order.
+using Affine = std::array<double, 6>;
+
+// Turns the characters poppler shows into glyphs of the movie's fonts where the page puts
+// them, defining each glyph in `fonts` the first time a page shows it.
+class GlyphPlacer {
+public:
+    enum class Outcome {
+        Placed,   // `glyph` holds it
+        Nothing,  // nothing to draw (no glyph for the code, or an invisible size)
+        Fallback, // text SWF cannot draw this way; `reason` says why
+    };
+
+    GlyphPlacer(FontCache& cache, MovieFonts& fonts)
+        : cache_(cache)
+        , fonts_(fonts) {}
+
+    // (x, y) and the origin are drawChar's, in user space; `deviceToTwips` maps poppler's
+    // device space to the stage.
+    Outcome place(GfxState* state, XRef* xref, const Affine& deviceToTwips, double x, double y,
+                  double originX, double originY, CharCode code, const Unicode* unicode,
+                  int unicodeLength, PlacedGlyph& glyph, std::string& reason);
+
+private:
+    FontCache& cache_;
+    MovieFonts& fonts_;
+};
+
+} // namespace pdf2swf
