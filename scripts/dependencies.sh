@@ -8,7 +8,8 @@ packages=(
     qt6-base-dev libgl-dev qt6-qpa-plugins
     libpoppler-cpp-dev zlib1g-dev libjpeg62-turbo-dev
     pdftk-java poppler-utils python3 python3-yaswfp time
-    fonts-liberation fonts-dejavu-core
+    fonts-liberation fonts-dejavu-core fonts-urw-base35
+    libpoppler-private-dev libfreetype-dev
 )
 
 missing=()
