@@ -65,3 +65,60 @@ def lossless_pixels(payload):
     _, fmt, width, height, table = struct.unpack("<HBHHB", payload[:8])
     assert fmt == 3, fmt
     return width, height, table + 1, zlib.decompress(payload[8:])
+
+
+def signed(value, bits):
+    """yaswfp reads signed bit fields (matrix entries, glyph advances) as unsigned."""
+    return value - (1 << bits) if bits and value >= 1 << (bits - 1) else value
+
+
+def matrix_of(m):
+    """(a, b, c, d, tx, ty) of a yaswfp MATRIX: x' = a x + c y + tx, y' = b x + d y + ty."""
+    a = d = 1.0
+    b = c = 0.0
+    if m.HasScale:
+        a = signed(m.ScaleX, m.NScaleBits) / 65536
+        d = signed(m.ScaleY, m.NScaleBits) / 65536
+    if m.HasRotate:
+        b = signed(m.RotateSkew0, m.NRotateBits) / 65536
+        c = signed(m.RotateSkew1, m.NRotateBits) / 65536
+    return (a, b, c, d, signed(m.TranslateX, m.NTranslateBits),
+            signed(m.TranslateY, m.NTranslateBits))
+
+
+class PlacedGlyph:
+    def __init__(self, **fields):
+        self.__dict__.update(fields)
+
+    def __repr__(self):
+        return "PlacedGlyph(%r)" % self.__dict__
+
+
+def fonts(movie):
+    """DefineFont3 tags by font id."""
+    return {t.FontID: t for t in movie.tags if t.name == "DefineFont3"}
+
+
+def text_glyphs(text, font_table):
+    """Every glyph of a DefineText2 with its character and its origin in the text's parent
+    (the text placed without a matrix of its own): x, y in twips."""
+    a, b, c, d, tx, ty = matrix_of(text.TextMatrix)
+    out = []
+    font = height = color = None
+    x = y = 0
+    for record in text.TextRecords:
+        if record.StyleFlagsHasFont:
+            font, height = record.FontID, record.TextHeight
+        if record.StyleFlagsHasColor:
+            color = tuple(record.TextColor)
+        if record.StyleFlagsHasXOffset:
+            x = record.XOffset
+        if record.StyleFlagsHasYOffset:
+            y = record.YOffset
+        for entry in record.GlyphEntries:
+            code = font_table[font].CodeTable[entry.GlyphIndex]
+            out.append(PlacedGlyph(char=chr(code), font=font, height=height, color=color,
+                                   x=a * x + c * y + tx, y=b * x + d * y + ty,
+                                   matrix=(a, b, c, d)))
+            x += signed(entry.GlyphAdvance, text.AdvanceBits)
+    return out

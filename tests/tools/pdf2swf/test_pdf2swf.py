@@ -16,8 +16,9 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import font_fixtures  # noqa: E402
 import make_pdf  # noqa: E402
-from swf_check import LONG_HEADER_TAGS, Movie, lossless_pixels  # noqa: E402
+from swf_check import LONG_HEADER_TAGS, Movie, fonts, lossless_pixels, text_glyphs  # noqa: E402
 
 TOOL = None
 LETTER = (612, 792)
@@ -338,6 +339,119 @@ class FailureTests(ToolCase):
             self.assertEqual(os.listdir(outdir), ["out.swf"])  # no temporary file left
             with open(out, "rb") as fh:
                 self.assertEqual(fh.read(), existing)
+
+
+class TextTests(ToolCase):
+    """Text becomes fonts and text records: the PDF's glyphs, where the PDF puts them, with
+    the PDF's own text for players to select."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.fonts = {}
+        for kind in font_fixtures.KINDS:
+            cls.fonts[kind] = os.path.join(cls.dir, kind + ".pdf")
+            font_fixtures.write_pdf(cls.fonts[kind], [kind])
+        cls.all_kinds = os.path.join(cls.dir, "all_kinds.pdf")
+        font_fixtures.write_pdf(cls.all_kinds)
+        cls.widths = dict(zip(range(32, 127), font_fixtures.afm_widths(font_fixtures.URW_AFM)[0]))
+
+    def glyphs(self, movie):
+        table = fonts(movie)
+        defined = set()
+        glyphs = []
+        for tag in movie.tags:
+            if tag.name == "DefineFont3":
+                defined.add(tag.FontID)
+            elif tag.name == "DefineText2":
+                placed = text_glyphs(tag, table)
+                used = {g.font for g in placed}
+                self.assertLessEqual(used, defined, "a text uses a font defined after it")
+                glyphs += placed
+        return glyphs
+
+    def line(self, glyphs, y_twips):
+        return [g for g in glyphs if abs(g.y - y_twips) < 1]
+
+    def origins(self, x, size, text, kerning=None, char_space=0.0, scale=1.0):
+        """Stage x of each glyph's origin, in twips, from the font's own widths."""
+        out = []
+        for i, ch in enumerate(text):
+            out.append(x * 20)
+            x += (self.widths[ord(ch)] / 1000 * size + char_space) * scale
+            x -= (kerning or {}).get(i, 0) / 1000 * size
+        return out
+
+    def test_embedded_fonts_of_each_kind(self):
+        page_height = font_fixtures.PAGE[1]
+        for kind in font_fixtures.KINDS:
+            with self.subTest(kind=kind):
+                movie = self.convert(self.fonts[kind])
+                self.assertTrue(movie.parsed_to_end)
+                glyphs = self.glyphs(movie)
+
+                first = self.line(glyphs, (page_height - 150) * 20)
+                # ToUnicode says code 'v' is u-umlaut: the code table follows the PDF.
+                self.assertEqual("".join(g.char for g in first), "Hamburgefonsti\u00fc")
+                for g, x in zip(first, self.origins(20, 28, "Hamburgefonstiv")):
+                    self.assertAlmostEqual(g.x, x, delta=1, msg=g)
+                    self.assertEqual((g.height, g.color), (560, (0, 0, 0, 255)))
+
+                kerned = self.line(glyphs, (page_height - 122) * 20)
+                self.assertEqual("".join(g.char for g in kerned), "WAVEkern")
+                expected = self.origins(20, 14, "WAVEkern", kerning={0: 120, 3: -400})
+                for g, x in zip(kerned, expected):
+                    self.assertAlmostEqual(g.x, x, delta=1, msg=g)
+                    self.assertEqual(g.color, (255, 0, 0, 255))
+
+                spaced = self.line(glyphs, (page_height - 100) * 20)
+                # Spaces are glyphs too, so that copied text keeps its words apart.
+                self.assertEqual("".join(g.char for g in spaced), "spaced and squeezed")
+                expected = self.origins(20, 12, "spaced and squeezed", char_space=2, scale=0.8)
+                for g, x in zip(spaced, expected):
+                    self.assertAlmostEqual(g.x, x, delta=1, msg=g)
+                    # Squeezed to 80 %: the text's matrix narrows the glyphs.
+                    self.assertAlmostEqual(g.matrix[0] / g.matrix[3], 0.8, delta=0.01)
+
+                turned = [g for g in glyphs if g.matrix[1] < -0.1]
+                self.assertEqual("".join(g.char for g in turned), "turned")
+                self.assertAlmostEqual(turned[0].x, 190 * 20, delta=1)
+                self.assertAlmostEqual(turned[0].y, (page_height - 40) * 20, delta=1)
+                for value, want in zip(turned[0].matrix, (0.866, -0.5, 0.5, 0.866)):
+                    self.assertAlmostEqual(value, want, delta=0.002)
+
+                # Invisible text stays selectable: there, in clear ink.
+                hidden = self.line(glyphs, (page_height - 60) * 20)
+                self.assertEqual("".join(g.char for g in hidden), "hidden words")
+                self.assertEqual({g.color[3] for g in hidden}, {0})
+
+                # The font that is not embedded comes from the system, as poppler draws it.
+                times = self.line(glyphs, (page_height - 25) * 20)
+                self.assertEqual("".join(g.char for g in times), "Times not embedded")
+
+                table = fonts(movie)
+                for font in table.values():
+                    self.assertEqual(len(set(font.CodeTable)), font.NumGlyphs, font.FontName)
+                    self.assertEqual(font.CodeTable, sorted(font.CodeTable))
+                    for shape, code in zip(font.GlyphShapeTable, font.CodeTable):
+                        if code == ord(" "):
+                            continue
+                        edges = [r for r in shape.ShapeRecords if r.name in
+                                 ("StraightEdgeRecord", "CurvedEdgeRecord")]
+                        self.assertTrue(edges, "glyph %r has no outline" % chr(code))
+
+    def test_each_glyph_is_defined_once_per_movie(self):
+        """Later pages add only the glyphs not seen before; a font shared by pages is one
+        font of the movie."""
+        for pdf, shared in ((self.all_kinds, "Times-Roman"), (self.text3, "Helvetica")):
+            with self.subTest(pdf=os.path.basename(pdf)):
+                movie = self.convert(pdf)
+                glyphs = self.glyphs(movie)
+                defined = [f for f in fonts(movie).values() if f.FontName == shared]
+                codes = [c for f in defined for c in f.CodeTable]
+                self.assertEqual(len(codes), len(set(codes)), "a glyph defined twice")
+                used = {g.char for g in glyphs if g.font in {f.FontID for f in defined}}
+                self.assertEqual({chr(c) for c in codes}, used, "glyphs defined but not used")
 
 
 def jpeg_size(data):
