@@ -4,7 +4,11 @@ import io
 import struct
 import zlib
 
+from yaswfp import swfparser
 from yaswfp.swfparser import SWFParser
+
+# A font's language code 0 means "none"; yaswfp's table of codes starts at 1.
+swfparser.LANGCODES.setdefault(0, "None")
 
 LONG_HEADER_TAGS = {20: "DefineBitsLossless", 21: "DefineBitsJPEG2"}
 

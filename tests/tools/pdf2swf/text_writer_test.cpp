@@ -203,22 +203,24 @@ void glyphsDefinedOncePerMovie() {
 
 // Glyphs of 1/3-twip advances at 12 pt: each glyph lands within half a twip of its place
 // however long the line, and the line's upright neighbours of other sizes share its text.
-void layoutKeepsPositions() {
+void runKeepsPositions() {
     MovieFonts fonts;
     const auto font = fonts.addFont({"Sans", false, false, 0, 0});
     fonts.add(font, 1, 'x', box(6000));
     uint16_t id = 1;
     fonts.commitPage([&id] { return id++; });
 
-    std::vector<PlacedGlyph> glyphs;
+    TextRun run;
     const double size = 240.0;
     for (int i = 0; i < 300; ++i) {
-        glyphs.push_back({font, 1, size, 0, 0, -size, 1000 + i * 70.0 / 3.0, 2000, {}});
+        const PlacedGlyph glyph{font, 1, size, 0, 0, -size, 1000 + i * 70.0 / 3.0, 2000, {}};
+        check(run.accepts(glyph), "a line of upright glyphs is one text");
+        run.add(glyph);
     }
-    glyphs.push_back({font, 1, 180, 0, 0, -180, 1000, 2400, {}});
-    const auto texts = layoutText(glyphs, fonts);
-    check(texts.size() == 1, "upright text of two sizes is one text");
-    const TextDefinition& text = texts[0];
+    const PlacedGlyph smaller{font, 1, 180, 0, 0, -180, 1000, 2400, {}};
+    check(run.accepts(smaller), "upright text of another size joins the text");
+    run.add(smaller);
+    const TextDefinition text = run.layout(fonts);
     check(text.matrix == SwfMatrix{0x10000, 0, 0, 0x10000, 1000, 2000},
           "upright text has an unscaled matrix at its first glyph");
     double worst = 0;
@@ -238,11 +240,19 @@ void layoutKeepsPositions() {
     check(text.records.back().height == 180 && text.records.back().y == 400,
           "the smaller line has its own height and baseline");
 
-    // Rotated a quarter turn: the matrix turns, the glyph's em stays 240 twips.
-    const auto turned = layoutText({{font, 1, 0, -size, -size, 0, 500, 500, {}}}, fonts);
-    check(turned.size() == 1 && turned[0].records[0].height == 240 &&
-              turned[0].matrix == SwfMatrix{0, -0x10000, 0x10000, 0, 500, 500},
+    // Rotated a quarter turn: another matrix, so another text; the em stays 240 twips.
+    const PlacedGlyph turned{font, 1, 0, -size, -size, 0, 500, 500, {}};
+    check(!run.accepts(turned), "a turned glyph starts a text of its own");
+    TextRun turnedRun;
+    turnedRun.add(turned);
+    const TextDefinition turnedText = turnedRun.layout(fonts);
+    check(turnedText.records[0].height == 240 &&
+              turnedText.matrix == SwfMatrix{0, -0x10000, 0x10000, 0, 500, 500},
           "rotated text carries its rotation in the matrix");
+
+    // Records place glyphs with 16-bit offsets from the text's origin.
+    check(!run.accepts({font, 1, size, 0, 0, -size, 1000 + 40000, 2000, {}}),
+          "a glyph out of a record's reach starts a new text");
 }
 
 } // namespace
@@ -252,6 +262,6 @@ int main() {
     fontDefinitionBytes();
     textDefinitionBytes();
     glyphsDefinedOncePerMovie();
-    layoutKeepsPositions();
+    runKeepsPositions();
     return failures == 0 ? 0 : 1;
 }

@@ -1,7 +1,6 @@
 #include "text_layout.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -26,10 +25,10 @@ int32_t fixed(double value) {
 // that is only scaled keeps the identity matrix: its height rounds to whole twips, an error
 // below half a twip at the em's edge.
 std::optional<GlyphForm> glyphForm(const PlacedGlyph& g) {
-    const double determinant = g.xx * g.yy - g.xy * g.yx;
-    const double height = std::sqrt(std::abs(determinant));
-    if (!std::isfinite(height) || height < 1.0) {
-        return std::nullopt; // smaller than a twip: nothing a player could show
+    const double height = std::sqrt(std::abs(g.xx * g.yy - g.xy * g.yx));
+    if (!std::isfinite(height) || height < 1.0 ||
+        !std::isfinite(g.x + g.y + g.xx + g.xy + g.yx + g.yy)) {
+        return std::nullopt;
     }
     GlyphForm form;
     form.height = static_cast<uint16_t>(std::min(std::lround(height), 0xFFFFL));
@@ -56,113 +55,85 @@ bool sameLinearPart(const SwfMatrix& m, const SwfMatrix& n) {
            m.rotateSkew1 == n.rotateSkew1 && m.scaleY == n.scaleY;
 }
 
-class TextBuilder {
-public:
-    TextBuilder(const SwfMatrix& matrix, int32_t originX, int32_t originY)
-        : matrix_(matrix) {
-        matrix_.translateX = originX;
-        matrix_.translateY = originY;
-        const double a = matrix.scaleX / kFixedOne;
-        const double b = matrix.rotateSkew1 / kFixedOne;
-        const double c = matrix.rotateSkew0 / kFixedOne;
-        const double d = matrix.scaleY / kFixedOne;
-        const double det = a * d - b * c;
-        inverse_ = {d / det, -b / det, -c / det, a / det};
+// Where a stage point lies in the space of the text with matrix `m`, if a record can say it.
+std::optional<std::pair<int32_t, int32_t>> textSpace(const SwfMatrix& m, double x, double y) {
+    const double a = m.scaleX / kFixedOne;
+    const double b = m.rotateSkew1 / kFixedOne;
+    const double c = m.rotateSkew0 / kFixedOne;
+    const double d = m.scaleY / kFixedOne;
+    const double det = a * d - b * c;
+    const double dx = x - m.translateX;
+    const double dy = y - m.translateY;
+    const double tx = (d * dx - b * dy) / det;
+    const double ty = (a * dy - c * dx) / det;
+    if (!(std::abs(tx) <= kMaxOffset && std::abs(ty) <= kMaxOffset)) {
+        return std::nullopt;
     }
-
-    bool accepts(const GlyphForm& form) const { return sameLinearPart(form.matrix, matrix_); }
-
-    // Where the glyph's origin is in the text's own space, if a record can say it.
-    std::optional<std::pair<int32_t, int32_t>> place(double x, double y) const {
-        const double dx = x - matrix_.translateX;
-        const double dy = y - matrix_.translateY;
-        const double tx = inverse_[0] * dx + inverse_[1] * dy;
-        const double ty = inverse_[2] * dx + inverse_[3] * dy;
-        if (!(std::abs(tx) <= kMaxOffset && std::abs(ty) <= kMaxOffset)) {
-            return std::nullopt;
-        }
-        return std::pair{static_cast<int32_t>(std::lround(tx)),
-                         static_cast<int32_t>(std::lround(ty))};
-    }
-
-    void add(const GlyphSlot& slot, uint16_t height, const Rgba& color, int32_t x, int32_t y) {
-        TextRecord* record = records_.empty() ? nullptr : &records_.back();
-        if (!record || record->fontId != slot.fontId || record->height != height ||
-            record->color != color || record->y != y) {
-            records_.push_back({slot.fontId, height, color, x, y, {}});
-            record = &records_.back();
-        } else {
-            // The previous glyph's advance reaches exactly this glyph's origin.
-            record->glyphs.back().advance = x - pen_;
-        }
-        const int32_t advance =
-            static_cast<int32_t>(std::lround(double(slot.advance) * height / kGlyphUnitsPerEm));
-        record->glyphs.push_back({slot.index, advance});
-        pen_ = x;
-
-        const double scale = double(height) / kGlyphUnitsPerEm;
-        const GlyphBounds box{x + static_cast<int32_t>(std::floor(slot.bounds.xMin * scale)),
-                              x + static_cast<int32_t>(std::ceil(slot.bounds.xMax * scale)),
-                              y + static_cast<int32_t>(std::floor(slot.bounds.yMin * scale)),
-                              y + static_cast<int32_t>(std::ceil(slot.bounds.yMax * scale))};
-        if (!hasBounds_) {
-            bounds_ = box;
-            hasBounds_ = true;
-        } else {
-            bounds_.xMin = std::min(bounds_.xMin, box.xMin);
-            bounds_.xMax = std::max(bounds_.xMax, box.xMax);
-            bounds_.yMin = std::min(bounds_.yMin, box.yMin);
-            bounds_.yMax = std::max(bounds_.yMax, box.yMax);
-        }
-    }
-
-    TextDefinition take() {
-        TextDefinition text;
-        text.bounds = bounds_;
-        text.matrix = matrix_;
-        text.records = std::move(records_);
-        return text;
-    }
-
-private:
-    SwfMatrix matrix_;
-    std::array<double, 4> inverse_{};
-    std::vector<TextRecord> records_;
-    int32_t pen_ = 0;
-    GlyphBounds bounds_;
-    bool hasBounds_ = false;
-};
+    return std::pair{static_cast<int32_t>(std::lround(tx)), static_cast<int32_t>(std::lround(ty))};
+}
 
 } // namespace
 
-std::vector<TextDefinition> layoutText(const std::vector<PlacedGlyph>& glyphs,
-                                       const MovieFonts& fonts) {
-    std::vector<TextDefinition> texts;
-    std::optional<TextBuilder> builder;
-    for (const PlacedGlyph& glyph : glyphs) {
-        const std::optional<GlyphForm> form = glyphForm(glyph);
-        if (!form) {
-            continue;
-        }
-        std::optional<std::pair<int32_t, int32_t>> position;
-        if (builder && builder->accepts(*form)) {
-            position = builder->place(glyph.x, glyph.y);
-        }
-        if (!position) {
-            if (builder) {
-                texts.push_back(builder->take());
-            }
-            builder.emplace(form->matrix, static_cast<int32_t>(std::lround(glyph.x)),
-                            static_cast<int32_t>(std::lround(glyph.y)));
-            position = builder->place(glyph.x, glyph.y);
-        }
-        builder->add(fonts.slot(glyph.font, glyph.glyph), form->height, glyph.color,
-                     position->first, position->second);
+bool TextRun::accepts(const PlacedGlyph& glyph) const {
+    if (glyphs_.empty()) {
+        return true;
     }
-    if (builder) {
-        texts.push_back(builder->take());
+    const std::optional<GlyphForm> form = glyphForm(glyph);
+    return !form || (sameLinearPart(form->matrix, matrix_) &&
+                     textSpace(matrix_, glyph.x, glyph.y).has_value());
+}
+
+void TextRun::add(const PlacedGlyph& glyph) {
+    const std::optional<GlyphForm> form = glyphForm(glyph);
+    if (!form) {
+        return;
     }
-    return texts;
+    if (glyphs_.empty()) {
+        matrix_ = form->matrix;
+        matrix_.translateX = static_cast<int32_t>(std::lround(glyph.x));
+        matrix_.translateY = static_cast<int32_t>(std::lround(glyph.y));
+    }
+    const auto position = textSpace(matrix_, glyph.x, glyph.y);
+    glyphs_.push_back(
+        {glyph.font, glyph.glyph, form->height, glyph.color, position->first, position->second});
+}
+
+TextDefinition TextRun::layout(const MovieFonts& fonts) const {
+    TextDefinition text;
+    text.matrix = matrix_;
+    int32_t pen = 0;
+    bool hasBounds = false;
+    for (const Glyph& glyph : glyphs_) {
+        const GlyphSlot& slot = fonts.slot(glyph.font, glyph.glyph);
+        TextRecord* record = text.records.empty() ? nullptr : &text.records.back();
+        if (!record || record->fontId != slot.fontId || record->height != glyph.height ||
+            record->color != glyph.color || record->y != glyph.y) {
+            text.records.push_back({slot.fontId, glyph.height, glyph.color, glyph.x, glyph.y, {}});
+            record = &text.records.back();
+        } else {
+            // The previous glyph's advance reaches exactly this glyph's origin.
+            record->glyphs.back().advance = glyph.x - pen;
+        }
+        const double scale = double(glyph.height) / kGlyphUnitsPerEm;
+        record->glyphs.push_back(
+            {slot.index, static_cast<int32_t>(std::lround(slot.advance * scale))});
+        pen = glyph.x;
+
+        const GlyphBounds box{glyph.x + static_cast<int32_t>(std::floor(slot.bounds.xMin * scale)),
+                              glyph.x + static_cast<int32_t>(std::ceil(slot.bounds.xMax * scale)),
+                              glyph.y + static_cast<int32_t>(std::floor(slot.bounds.yMin * scale)),
+                              glyph.y + static_cast<int32_t>(std::ceil(slot.bounds.yMax * scale))};
+        if (!hasBounds) {
+            text.bounds = box;
+            hasBounds = true;
+        } else {
+            text.bounds.xMin = std::min(text.bounds.xMin, box.xMin);
+            text.bounds.xMax = std::max(text.bounds.xMax, box.xMax);
+            text.bounds.yMin = std::min(text.bounds.yMin, box.yMin);
+            text.bounds.yMax = std::max(text.bounds.yMax, box.yMax);
+        }
+    }
+    return text;
 }
 
 } // namespace pdf2swf

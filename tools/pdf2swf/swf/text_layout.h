@@ -21,11 +21,33 @@ struct PlacedGlyph {
     Rgba color;
 };
 
-// Turns glyphs drawn one after another (nothing else drawn between them) into as few
-// DefineText2 as keep every glyph where the page has it: one text per glyph shape matrix
-// (upright text of any size shares one), each glyph at its own rounded origin, so no error
-// accumulates along a line. Texts come with ids 0; every glyph must have a slot in `fonts`.
-std::vector<TextDefinition> layoutText(const std::vector<PlacedGlyph>& glyphs,
-                                       const MovieFonts& fonts);
+// Glyphs drawn one after another that become one DefineText2. A text has one matrix for
+// the shape of its glyphs (upright text of any size shares the identity) and places each
+// glyph at its own rounded origin, so no error accumulates along a line.
+class TextRun {
+public:
+    // Whether the glyph can join: the same glyph matrix, and its origin within a record's
+    // reach of the first glyph's. An empty run takes any glyph.
+    bool accepts(const PlacedGlyph& glyph) const;
+    // Glyphs smaller than a twip, which no player could show, are left out.
+    void add(const PlacedGlyph& glyph);
+    bool empty() const { return glyphs_.empty(); }
+
+    // The text with id 0; every glyph must have its slot in `fonts` by now.
+    TextDefinition layout(const MovieFonts& fonts) const;
+
+private:
+    struct Glyph {
+        MovieFonts::FontKey font = 0;
+        uint32_t glyph = 0;
+        uint16_t height = 0;
+        Rgba color;
+        int32_t x = 0; // origin in the text's own space
+        int32_t y = 0;
+    };
+
+    SwfMatrix matrix_;
+    std::vector<Glyph> glyphs_;
+};
 
 } // namespace pdf2swf
