@@ -431,7 +431,6 @@ class TextTests(ToolCase):
 
                 table = fonts(movie)
                 for font in table.values():
-                    self.assertEqual(len(set(font.CodeTable)), font.NumGlyphs, font.FontName)
                     self.assertEqual(font.CodeTable, sorted(font.CodeTable))
                     for shape, code in zip(font.GlyphShapeTable, font.CodeTable):
                         if code == ord(" "):

@@ -246,6 +246,9 @@ std::unique_ptr<FontOutlines> FontOutlines::load(FT_LibraryRec_* library, GfxFon
     result->unitsPerEm_ = face->units_per_EM > 0 ? face->units_per_EM : 1000;
     const double scale = kGlyphUnitsPerEm / result->unitsPerEm_;
     result->info_.name = font.getNameWithoutSubsetTag();
+    if (result->info_.name.empty()) {
+        result->info_.name = "font"; // readers expect a name
+    }
     result->info_.bold = font.isBold() || (face->style_flags & FT_STYLE_FLAG_BOLD);
     result->info_.italic = font.isItalic() || (face->style_flags & FT_STYLE_FLAG_ITALIC);
     result->info_.ascent = static_cast<int32_t>(std::lround(face->ascender * scale));
