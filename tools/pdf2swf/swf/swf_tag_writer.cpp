@@ -4,6 +4,8 @@
 #include "error.h"
 #include "lossless_encoder.h"
 #include "movie_file.h"
+#include "place_object.h"
+#include "tag_codes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,18 +14,6 @@
 namespace pdf2swf {
 
 namespace {
-
-enum TagCode : uint16_t {
-    kEnd = 0,
-    kShowFrame = 1,
-    kDefineShape = 2,
-    kSetBackgroundColor = 9,
-    kDoAction = 12,
-    kDefineBitsLossless = 20,
-    kDefineBitsJpeg2 = 21,
-    kPlaceObject2 = 26,
-    kFileAttributes = 69,
-};
 
 int signedBitsFor(std::initializer_list<int32_t> values) {
     int count = 1;
@@ -160,11 +150,7 @@ void SwfTagWriter::defineBitmapShape(uint16_t shapeId, uint16_t bitmapId, int32_
 }
 
 void SwfTagWriter::placeObject2(uint16_t characterId, uint16_t depth, bool replace) {
-    BitWriter body;
-    body.u8(replace ? 0x03 : 0x02); // PlaceFlagHasCharacter, plus PlaceFlagMove to replace
-    body.u16(depth);
-    body.u16(characterId);
-    tag(kPlaceObject2, body.bytes());
+    tag(kPlaceObject2, pdf2swf::placeObject2({characterId, depth, replace, 0}));
 }
 
 void SwfTagWriter::doActionStop() {
@@ -180,8 +166,24 @@ void SwfTagWriter::end() {
 }
 
 void SwfTagWriter::tag(uint16_t code, const std::vector<uint8_t>& body) {
+    if (body.size() > 0xFFFFFFFFu) {
+        throw Error("a tag is too large for the format");
+    }
     tagHeader(code, static_cast<uint32_t>(body.size()), false);
     file_.write(body);
+}
+
+void SwfTagWriter::appendTag(std::vector<uint8_t>& out, uint16_t code,
+                             const std::vector<uint8_t>& body) {
+    BitWriter header;
+    if (body.size() < 0x3F) {
+        header.u16(static_cast<uint16_t>(code << 6 | body.size()));
+    } else {
+        header.u16(static_cast<uint16_t>(code << 6 | 0x3F));
+        header.u32(static_cast<uint32_t>(body.size()));
+    }
+    out.insert(out.end(), header.bytes().begin(), header.bytes().end());
+    out.insert(out.end(), body.begin(), body.end());
 }
 
 void SwfTagWriter::tagHeader(uint16_t code, uint32_t length, bool forceLong) {
