@@ -5,6 +5,7 @@
 #include "lossless_encoder.h"
 #include "movie_file.h"
 #include "place_object.h"
+#include "shape_records.h"
 #include "tag_codes.h"
 
 #include <algorithm>
@@ -46,16 +47,6 @@ void writeScaleMatrix(BitWriter& out, double scaleX, double scaleY) {
     out.signedBits(0, 1);
     out.signedBits(0, 1);
     out.align();
-}
-
-void writeStraightEdge(BitWriter& out, int32_t delta, bool vertical) {
-    const int n = std::max(2, BitWriter::signedBitsNeeded(delta));
-    out.bits(1, 1); // TypeFlag: edge
-    out.bits(1, 1); // StraightFlag
-    out.bits(static_cast<uint32_t>(n - 2), 4);
-    out.bits(0, 1); // GeneralLineFlag: horizontal or vertical only
-    out.bits(vertical ? 1 : 0, 1);
-    out.signedBits(delta, n);
 }
 
 } // namespace
@@ -126,26 +117,14 @@ void SwfTagWriter::defineBitmapShape(uint16_t shapeId, uint16_t bitmapId, int32_
     body.bits(1, 4); // NumFillBits
     body.bits(0, 4); // NumLineBits
 
-    // Move to the origin and select fill style 1 for the right-hand side of the edges.
-    body.bits(0, 1); // TypeFlag: style change
-    body.bits(0, 1); // StateNewStyles
-    body.bits(0, 1); // StateLineStyle
-    body.bits(1, 1); // StateFillStyle1
-    body.bits(0, 1); // StateFillStyle0
-    body.bits(1, 1); // StateMoveTo
-    body.bits(1, 5); // MoveBits
-    body.signedBits(0, 1);
-    body.signedBits(0, 1);
-    body.bits(1, 1); // FillStyle1 = 1
-
-    // Clockwise on screen (y grows downwards), so the right-hand side is the inside.
-    writeStraightEdge(body, widthTwips, false);
-    writeStraightEdge(body, heightTwips, true);
-    writeStraightEdge(body, -widthTwips, false);
-    writeStraightEdge(body, -heightTwips, true);
-
-    body.bits(0, 6); // EndShapeRecord
-    body.align();
+    // Clockwise on screen (y grows downwards), so fill style 1, on the right, is inside.
+    ShapeRecordWriter records(body, 1, 0);
+    records.styleChange({Point{0, 0}, std::nullopt, 1, std::nullopt});
+    records.straightEdge(widthTwips, 0);
+    records.straightEdge(0, heightTwips);
+    records.straightEdge(-widthTwips, 0);
+    records.straightEdge(0, -heightTwips);
+    records.end();
     tag(kDefineShape, body.bytes());
 }
 
