@@ -71,6 +71,69 @@ def lossless_pixels(payload):
     return width, height, table + 1, zlib.decompress(payload[8:])
 
 
+def sprite_placements(movie):
+    """(depth, character id, clip depth or None) of each page sprite's placements."""
+    return [[(p.Depth, p.CharacterId, getattr(p, "ClipDepth", None))
+             for p in t.ControlTags if p.name == "PlaceObject2"]
+            for t in movie.tags if t.name == "DefineSprite"]
+
+
+def shape_edges(shape):
+    """The shape's edges as (fill0, fill1, line, [points]) runs, curves flattened, twips."""
+    runs = []
+    x = y = 0
+    fill0 = fill1 = line = 0
+    current = None
+    for record in shape.Shapes.ShapeRecords:
+        name = type(record).__name__
+        if name == "StyleChangeRecord":
+            if record.StateMoveTo:
+                x, y = record.MoveDeltaX, record.MoveDeltaY
+            if record.StateFillStyle0:
+                fill0 = record.FillStyle0
+            if record.StateFillStyle1:
+                fill1 = record.FillStyle1
+            if record.StateLineStyle:
+                line = record.LineStyle or 0
+            current = (fill0, fill1, line, [(x, y)])
+            runs.append(current)
+        elif name == "StraightEdgeRecord":
+            if record.GeneralLineFlag:
+                x, y = x + record.DeltaX, y + record.DeltaY
+            elif record.VertLineFlag:
+                y += record.DeltaY
+            else:
+                x += record.DeltaX
+            current[3].append((x, y))
+        elif name == "CurvedEdgeRecord":
+            cx, cy = x + record.ControlDeltaX, y + record.ControlDeltaY
+            ax, ay = cx + record.AnchorDeltaX, cy + record.AnchorDeltaY
+            for i in range(1, 9):
+                t = i / 8
+                current[3].append(((1 - t) ** 2 * x + 2 * (1 - t) * t * cx + t * t * ax,
+                                   (1 - t) ** 2 * y + 2 * (1 - t) * t * cy + t * t * ay))
+            x, y = ax, ay
+    return runs
+
+
+def fill_winding(shape, style, px, py):
+    """Winding number at (px, py) of the edges bounding fill `style`, each turned to have the
+    fill on its right, as SWF's edge sides define the filled area: 0 outside, and inside
+    +1 or -1 throughout when the sides are consistent."""
+    winding = 0
+    for fill0, fill1, _, points in shape_edges(shape):
+        sign = (1 if fill1 == style else 0) - (1 if fill0 == style else 0)
+        if sign == 0:
+            continue
+        for (ax, ay), (bx, by) in zip(points, points[1:]):
+            cross = (bx - ax) * (py - ay) - (by - ay) * (px - ax)
+            if ay <= py < by and cross > 0:
+                winding += sign
+            elif by <= py < ay and cross < 0:
+                winding -= sign
+    return winding
+
+
 def signed(value, bits):
     """yaswfp reads signed bit fields (matrix entries, glyph advances) as unsigned."""
     return value - (1 << bits) if bits and value >= 1 << (bits - 1) else value

@@ -18,7 +18,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import font_fixtures  # noqa: E402
 import make_pdf  # noqa: E402
-from swf_check import LONG_HEADER_TAGS, Movie, fonts, lossless_pixels, text_glyphs  # noqa: E402
+from drawing_pdf import star, write_drawing  # noqa: E402
+from swf_check import (LONG_HEADER_TAGS, Movie, fill_winding, fonts,  # noqa: E402
+                       lossless_pixels, shape_edges, sprite_placements, text_glyphs)
 
 TOOL = None
 LETTER = (612, 792)
@@ -339,6 +341,153 @@ class FailureTests(ToolCase):
             self.assertEqual(os.listdir(outdir), ["out.swf"])  # no temporary file left
             with open(out, "rb") as fh:
                 self.assertEqual(fh.read(), existing)
+
+
+class VectorTests(ToolCase):
+    """Drawings become shapes: fills by both rules, strokes, clips; what shapes cannot show
+    yet becomes a bitmap page, and the run says so."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.stars = cls.drawing("stars.pdf", [((400, 200), b"1 0 0 rg " + star(100, 100) + b" f "
+                                               b"0 0 1 rg " + star(300, 100) + b" f*")])
+        cls.strokes = cls.drawing("strokes.pdf", [((400, 200), b"8 w [24 12] 0 d "
+            b"0 J 0 j 20 150 m 100 190 l 180 150 l S "
+            b"1 J 1 j 20 100 m 100 140 l 180 100 l S "
+            b"2 J 2 j 20 50 m 100 90 l 180 50 l S "
+            b"0 w [] 0 d 20 20 m 380 20 l S")])
+        cls.clips = cls.drawing("clips.pdf", [((400, 200), b"q 50 50 300 100 re W n "
+            b"q 0 0 200 200 re W* n 1 0 0 rg 0 0 400 200 re f Q 0 0 1 rg 0 0 400 200 re f Q")])
+
+    @classmethod
+    def drawing(cls, name, pages):
+        path = os.path.join(cls.dir, name)
+        write_drawing(path, pages)
+        return path
+
+    def shapes4(self, movie):
+        return [t for t in movie.tags if t.name == "DefineShape4"]
+
+    def assert_vector_movie(self, movie, pages):
+        self.assertTrue(movie.parsed_to_end)
+        failing = [t.name for t in movie.tags if type(t).__name__ == "FailingObject"]
+        self.assertEqual(failing, [])
+        self.assertEqual(movie.bitmaps(), [])
+        self.assertEqual(movie.header.FrameCount, pages)
+        sprites = [t for t in movie.tags if t.name == "DefineSprite"]
+        places = [t for t in movie.tags if t.name == "PlaceObject2"]
+        self.assertEqual([(p.CharacterId, p.Depth) for p in places],
+                         [(s.CharacterID, 1) for s in sprites])
+        for placements in sprite_placements(movie):
+            # The page's own edge clips everything above it.
+            self.assertEqual(placements[0][2], placements[-1][0])
+
+    def test_fill_rules_come_out_as_the_pdf_shows_them(self):
+        movie = self.convert(self.stars)
+        self.assert_vector_movie(movie, 1)
+        _, nonzero, even_odd = self.shapes4(movie)
+        # Centres at (100, 100) and (300, 100) in points, 20 twips each, y downwards.
+        self.assertEqual(abs(fill_winding(nonzero, 1, 2000, 2000)), 1)
+        self.assertEqual(fill_winding(even_odd, 1, 6000, 2000), 0)
+        self.assertEqual(abs(fill_winding(even_odd, 1, 6000, 1200)), 1)  # a point of the star
+        for shape in (nonzero, even_odd):
+            for x in range(0, 8000, 97):
+                for y in range(0, 4000, 97):
+                    self.assertLessEqual(abs(fill_winding(shape, 1, x, y)), 1)
+        colours = [s.Shapes.FillStyles.FillStyles[0].Color for s in (nonzero, even_odd)]
+        self.assertEqual([list(c) for c in colours],
+                         [[255, 0, 0, 255], [0, 0, 255, 255]])
+
+    def test_strokes_keep_width_caps_joins_dashes_and_hairlines(self):
+        movie = self.convert(self.strokes)
+        self.assert_vector_movie(movie, 1)
+        strokes = self.shapes4(movie)[1:]
+        styles = [s.Shapes.LineStyles.LineStyles[0] for s in strokes]
+        self.assertEqual([(l.Width, l.StartCapStyle, l.EndCapStyle, l.JoinStyle) for l in styles],
+                         [(160, 1, 1, 2), (160, 0, 0, 0), (160, 2, 2, 1), (0, 2, 2, 1)])
+        self.assertGreaterEqual(styles[0].MiterLimitFactor, 10 * 256)
+        self.assertEqual((styles[3].NoHScaleFlag, styles[3].NoVScaleFlag), (1, 1))
+        self.assertEqual((styles[0].NoHScaleFlag, styles[0].NoVScaleFlag), (0, 0))
+        # 24 on, 12 off along a path 178.9 long: five dashes, the third over the corner.
+        for shape in strokes[:3]:
+            runs = shape_edges(shape)
+            self.assertEqual(len(runs), 5)
+            self.assertEqual(len(runs[2][3]), 3)
+        self.assertEqual(len(shape_edges(strokes[3])), 1)
+
+    def test_nested_clips_become_nested_clip_layers(self):
+        movie = self.convert(self.clips)
+        self.assert_vector_movie(movie, 1)
+        [placements] = sprite_placements(movie)
+        self.assertEqual([(depth, clip) for depth, _, clip in placements],
+                         [(1, 5), (2, 5), (3, 4), (4, None), (5, None)])
+        inner = self.shapes4(movie)[2]
+        # The even-odd clip of a single rectangle is the rectangle.
+        self.assertEqual(abs(fill_winding(inner, 1, 1000, 1000)), 1)
+        self.assertEqual(fill_winding(inner, 1, 5000, 1000), 0)
+
+    def test_edges_longer_than_17_bits_hold_in_both_modes(self):
+        page = self.drawing("wide.pdf", [((3400, 100), b"0 0 1 rg 0 0 3400 100 re f")])
+        for mode in ("vector", "bitmap"):
+            with self.subTest(mode=mode):
+                movie = self.convert(page, "-s", "render=" + mode, "-s", "oversample=1")
+                self.assertEqual(movie.frame_size(), (68000, 2000))
+                self.assertTrue(movie.parsed_to_end)
+                shape = [t for t in movie.tags if t.name.startswith("DefineShape")][-1]
+                [(_, _, _, points)] = shape_edges(shape)
+                self.assertEqual(points[0], points[-1])
+                self.assertEqual(max(x for x, _ in points), 68000)
+                self.assertEqual(abs(fill_winding(shape, 1, 67000, 1000)), 1)
+
+    def test_empty_stage_is_refused(self):
+        flat = self.drawing("flat.pdf", [((400, 0), b"")])
+        for args in ([self.stars, "-s", "zoom=0.001"], [flat], [flat, "-s", "render=bitmap"]):
+            with self.subTest(args=args):
+                out = self.out("empty.swf")
+                result = self.run_tool(*args, "-o", out)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                self.assertIn("empty", result.stderr)
+                self.assertFalse(os.path.exists(out))
+
+    def test_verbose_says_which_way_each_page_went(self):
+        both = self.drawing("both.pdf", [
+            ((400, 200), b"0 0 1 rg 10 10 100 100 re f"),
+            ((400, 200), b"BT /F1 12 Tf 10 10 Td (x) Tj ET"),
+        ])
+        cases = [
+            ([], ["page 1: vector", "page 2: bitmap", "(not as vectors: text)"]),
+            (["-s", "render=bitmap"], ["page 1: bitmap", "page 2: bitmap"]),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                out = self.out("both.swf")
+                result = self.run_tool(both, "-v", "-o", out, *args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                for text in expected:
+                    self.assertIn(text, result.stderr)
+                movie = Movie(out)
+                self.assertEqual(len(movie.bitmaps()), 1 if not args else 2)
+                self.assertTrue(movie.parsed_to_end)
+
+    def test_movie_options_in_vector_mode(self):
+        two = self.drawing("two.pdf", [((400, 200), b"0 0 1 rg 10 10 100 100 re f"),
+                                       ((200, 400), b"1 0 0 RG 4 w 10 10 m 100 100 l S")])
+        cases = [
+            (["-z"], "CWS", 10, 2, 0),
+            (["-T", "8", "-t"], "FWS", 8, 2, 2),
+            (["-p", "2", "-s", "zoom=144", "-s", "framerate=25"], "FWS", 10, 1, 0),
+        ]
+        for args, signature, version, frames, stops in cases:
+            with self.subTest(args=args):
+                movie = self.convert(two, *args)
+                self.assert_vector_movie(movie, frames)
+                self.assertEqual((movie.signature, movie.version), (signature, version))
+                self.assertEqual(movie.file_length, movie.uncompressed_length)
+                self.assertEqual(movie.tag_names().count("DoAction"), stops)
+        self.assertEqual(movie.frame_size(), (8000, 16000))
+        self.assertEqual(movie.header.FrameRate, 25 * 256)
 
 
 class TextTests(ToolCase):

@@ -3,9 +3,11 @@
 #include "error.h"
 #include "movie_file.h"
 #include "ordered_worker.h"
+#include "page_vectorizer.h"
 #include "page_writer.h"
 #include "pdf_document.h"
 #include "swf_tag_writer.h"
+#include "vector_page_writer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +26,39 @@ constexpr double kMaxBitmapPixels = 100e6;
 
 int32_t toTwips(double points, double dpi) {
     return static_cast<int32_t>(std::lround(points * dpi / 72.0 * 20.0));
+}
+
+void checkBitmapSize(int page, const PageSize& size, double dpi) {
+    const double width = size.width * dpi / 72.0;
+    const double height = size.height * dpi / 72.0;
+    if (std::max(width, height) > kMaxBitmapSide || width * height > kMaxBitmapPixels) {
+        throw Error("page " + std::to_string(page) + " is too large at this zoom");
+    }
+}
+
+// Hands out the movie's character ids, which are 16-bit.
+class CharacterIds {
+public:
+    uint16_t take(size_t count) {
+        if (count > 0xFFFF || next_ + count - 1 > 0xFFFF) {
+            throw Error("the movie needs more than 65535 shapes and bitmaps; convert fewer "
+                        "pages at once with -p");
+        }
+        const auto first = static_cast<uint16_t>(next_);
+        next_ += static_cast<uint32_t>(count);
+        return first;
+    }
+
+private:
+    uint32_t next_ = 1;
+};
+
+std::string joined(const std::vector<std::string>& reasons) {
+    std::string text;
+    for (const auto& reason : reasons) {
+        text += (text.empty() ? "" : ", ") + reason;
+    }
+    return text;
 }
 
 void forwardPopplerMessages(const Log& log) {
@@ -62,13 +97,17 @@ void Converter::convert() const {
     header.frameCount = static_cast<uint16_t>(pages.size());
     std::vector<PageSize> sizes;
     sizes.reserve(pages.size());
+    const bool vector = options_.render == Render::Vector;
     for (int page : pages) {
         const PageSize size = document.pageSize(page);
-        const double bitmapWidth = size.width * bitmapDpi / 72.0;
-        const double bitmapHeight = size.height * bitmapDpi / 72.0;
-        if (std::max(bitmapWidth, bitmapHeight) > kMaxBitmapSide ||
-            bitmapWidth * bitmapHeight > kMaxBitmapPixels) {
-            throw Error("page " + std::to_string(page) + " is too large at this zoom");
+        if (toTwips(size.width, options_.zoom) < 1 || toTwips(size.height, options_.zoom) < 1) {
+            throw Error("page " + std::to_string(page) +
+                        " is empty at this zoom: its stage would be " +
+                        std::to_string(toTwips(size.width, options_.zoom)) + "x" +
+                        std::to_string(toTwips(size.height, options_.zoom)) + " twips");
+        }
+        if (!vector) {
+            checkBitmapSize(page, size, bitmapDpi);
         }
         // Pages of different sizes share the stage of the largest.
         header.widthTwips = std::max(header.widthTwips, toTwips(size.width, options_.zoom));
@@ -87,24 +126,46 @@ void Converter::convert() const {
     swf.setBackgroundColor(0xFF, 0xFF, 0xFF);
 
     const PageRenderer renderer(document);
-    PageWriter writer(swf, options_.jpegQuality, options_.stopEveryPage);
-    // Rendering and encoding take about as long as each other: the next page renders
-    // while the worker encodes and writes the one before. Declared after the file, so a
-    // failure stops the worker before the unfinished movie is removed.
+    PageVectorizer vectorizer(document);
+    PageWriter bitmapWriter(swf, options_.jpegQuality, options_.stopEveryPage);
+    VectorPageWriter vectorWriter(swf, options_.stopEveryPage);
+    CharacterIds ids;
+    // Drawing a page takes about as long as encoding and writing it: the next page is drawn
+    // while the worker writes the one before. Declared after the file, so a failure stops
+    // the worker before the unfinished movie is removed.
     OrderedWorker worker;
     for (size_t i = 0; i < pages.size(); ++i) {
+        const int32_t widthTwips = toTwips(sizes[i].width, options_.zoom);
+        const int32_t heightTwips = toTwips(sizes[i].height, options_.zoom);
+        std::string why;
+        if (vector) {
+            VectorPage page = vectorizer.draw(pages[i], options_.zoom, widthTwips, heightTwips);
+            forwardPopplerMessages(log_);
+            if (page.fallbackReasons.empty()) {
+                VectorFrame frame;
+                frame.pageNumber = pages[i];
+                frame.firstId = ids.take(VectorPageWriter::idsNeeded(page.drawing));
+                frame.first = i == 0;
+                worker.submit([this, &vectorWriter, frame, drawing = std::move(page.drawing)] {
+                    log_.verbose(vectorWriter.write(frame, drawing));
+                });
+                continue;
+            }
+            why = " (not as vectors: " + joined(page.fallbackReasons) + ")";
+            checkBitmapSize(pages[i], sizes[i], bitmapDpi);
+        }
         FramePage frame;
         frame.pageNumber = pages[i];
-        frame.bitmapId = static_cast<uint16_t>(2 * i + 1);
-        frame.shapeId = static_cast<uint16_t>(2 * i + 2);
-        frame.widthTwips = toTwips(sizes[i].width, options_.zoom);
-        frame.heightTwips = toTwips(sizes[i].height, options_.zoom);
+        frame.bitmapId = ids.take(2);
+        frame.shapeId = static_cast<uint16_t>(frame.bitmapId + 1);
+        frame.widthTwips = widthTwips;
+        frame.heightTwips = heightTwips;
         frame.first = i == 0;
         // Only the worker holds the pixels after this.
         Bitmap bitmap = renderer.render(pages[i], bitmapDpi);
         forwardPopplerMessages(log_);
-        worker.submit([this, &writer, frame, bitmap = std::move(bitmap)]() mutable {
-            log_.verbose(writer.write(frame, std::move(bitmap)));
+        worker.submit([this, &bitmapWriter, frame, why, bitmap = std::move(bitmap)]() mutable {
+            log_.verbose(bitmapWriter.write(frame, std::move(bitmap)) + why);
         });
     }
     worker.drain();

@@ -173,9 +173,14 @@ void OptionsParser::applySetting(Options& options, const std::string& setting) {
         options.frameRate = parsePositive(value, "framerate", 255);
     } else if (name == "jpegquality") {
         options.jpegQuality = parseInRange(value, "JPEG quality", 0, 100);
+    } else if (name == "render") {
+        if (value != "vector" && value != "bitmap") {
+            throw UsageError("render must be vector or bitmap, not '" + value + "'");
+        }
+        options.render = value == "vector" ? Render::Vector : Render::Bitmap;
     } else {
         throw UsageError("unknown setting '" + name +
-                         "' (known: zoom, oversample, framerate, jpegquality)");
+                         "' (known: render, zoom, oversample, framerate, jpegquality)");
     }
 }
 
@@ -300,7 +305,7 @@ std::string OptionsParser::usage() {
            ".swf)\n"
            "  -p, --pages RANGE        convert only these pages, e.g. 1-3,5 or 4-\n"
            "  -P, --password PASSWORD  password of an encrypted PDF\n"
-           "  -j, --jpegquality Q      JPEG quality of the page bitmaps, 0-100 (default 85)\n"
+           "  -j, --jpegquality Q      JPEG quality of the bitmaps, 0-100 (default 85)\n"
            "  -t, --stop               stop the movie at every page\n"
            "  -T, --flashversion N     SWF version, 8-43 (default 10)\n"
            "  -z, --zlib               compress the movie with zlib (CWS)\n"
@@ -308,6 +313,11 @@ std::string OptionsParser::usage() {
            "  -v, --verbose            print progress per page\n"
            "  -I, --info               print 'page=N width=W height=H' per page, convert nothing\n"
            "  -s, --set NAME=VALUE     settings:\n"
+           "                             render=vector   pages as shapes (the default); a page\n"
+           "                                             with what shapes cannot show yet\n"
+           "                                             (text, images, shadings,\n"
+           "                                             transparency) becomes a bitmap\n"
+           "                             render=bitmap   every page as a bitmap\n"
            "                             zoom=DPI        stage resolution (default 72)\n"
            "                             oversample=F    bitmap resolution as a multiple of the\n"
            "                                             stage resolution (default 2)\n"

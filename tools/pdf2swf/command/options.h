@@ -28,6 +28,9 @@ private:
 
 enum class Verbosity { Quiet, Normal, Verbose };
 
+// Pages as shapes (falling back to a bitmap page where they cannot be), or all as bitmaps.
+enum class Render { Vector, Bitmap };
+
 struct Options {
     std::string input;
     std::string output;
@@ -43,6 +46,7 @@ struct Options {
     double zoom = 72.0;      // stage resolution in dpi
     double oversample = 2.0; // bitmap resolution relative to the stage
     double frameRate = 0.25;
+    Render render = Render::Vector;
 };
 
 class OptionsParser {

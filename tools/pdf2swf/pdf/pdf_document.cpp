@@ -2,14 +2,15 @@
 
 #include "error.h"
 
+#include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <Page.h>
+#include <SplashOutputDev.h>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-global.h>
-#include <poppler/cpp/poppler-image.h>
-#include <poppler/cpp/poppler-page-renderer.h>
-#include <poppler/cpp/poppler-page.h>
+#include <mutex>
+#include <splash/SplashBitmap.h>
 
 namespace pdf2swf {
 
@@ -20,20 +21,21 @@ std::vector<std::string>& messages() {
     return collected;
 }
 
-void collectMessage(const std::string& message, void*) {
+void collectMessage(ErrorCategory, Goffset, const char* message) {
     // Keep a bounded number: a badly broken file can report thousands.
     if (messages().size() < 100) {
-        messages().push_back(message);
+        messages().emplace_back(message);
     }
 }
 
 // Poppler's default handler writes to stderr; failures here are reported in one line instead.
-void routePopplerMessages() {
-    static const bool routed = [] {
-        poppler::set_debug_error_function(collectMessage, nullptr);
-        return true;
-    }();
-    (void)routed;
+void setUpPoppler() {
+    static std::once_flag done;
+    std::call_once(done, [] {
+        setErrorCallback(collectMessage);
+        globalParams = std::make_unique<GlobalParams>();
+        globalParams->setErrQuiet(true);
+    });
 }
 
 void checkReadable(const std::string& path) {
@@ -52,19 +54,23 @@ void checkReadable(const std::string& path) {
 
 PdfDocument::PdfDocument(const std::string& path, const std::string& password)
     : path_(path) {
-    routePopplerMessages();
+    setUpPoppler();
     checkReadable(path);
     takeMessages();
-    document_.reset(poppler::document::load_from_file(path, password, password));
-    if (!document_) {
+    std::optional<GooString> secret;
+    if (!password.empty()) {
+        secret.emplace(password);
+    }
+    document_ = std::make_unique<PDFDoc>(std::make_unique<GooString>(path), secret, secret);
+    if (!document_->isOk() && document_->getErrorCode() != errEncrypted) {
         throw Error("'" + path + "' is damaged or not a PDF file");
     }
-    if (document_->is_locked()) {
+    if (!document_->isOk()) {
         throw Error("'" + path + "' is encrypted: " +
                     (password.empty() ? "give its password with -P"
                                       : "the password given with -P is wrong"));
     }
-    if (document_->pages() < 1) {
+    if (document_->getNumPages() < 1) {
         throw Error("'" + path + "' is damaged: it has no pages");
     }
 }
@@ -72,24 +78,22 @@ PdfDocument::PdfDocument(const std::string& path, const std::string& password)
 PdfDocument::~PdfDocument() = default;
 
 int PdfDocument::pageCount() const {
-    return document_->pages();
+    return document_->getNumPages();
 }
 
-std::unique_ptr<poppler::page> PdfDocument::loadPage(int pageNumber) const {
-    std::unique_ptr<poppler::page> page(document_->create_page(pageNumber - 1));
-    if (!page) {
+void PdfDocument::checkPage(int pageNumber) const {
+    if (!document_->getPage(pageNumber)) {
         throw Error("'" + path_ + "' is damaged: cannot read page " + std::to_string(pageNumber));
     }
-    return page;
 }
 
 PageSize PdfDocument::pageSize(int pageNumber) const {
-    const auto page = loadPage(pageNumber);
-    const poppler::rectf box = page->page_rect(poppler::crop_box);
-    const auto orientation = page->orientation();
-    const bool turned =
-        orientation == poppler::page::landscape || orientation == poppler::page::seascape;
-    return turned ? PageSize{box.height(), box.width()} : PageSize{box.width(), box.height()};
+    checkPage(pageNumber);
+    PDFDoc& doc = *document_;
+    const double width = doc.getPageCropWidth(pageNumber);
+    const double height = doc.getPageCropHeight(pageNumber);
+    const bool turned = doc.getPageRotate(pageNumber) % 180 != 0;
+    return turned ? PageSize{height, width} : PageSize{width, height};
 }
 
 std::vector<std::string> PdfDocument::takeMessages() {
@@ -98,21 +102,30 @@ std::vector<std::string> PdfDocument::takeMessages() {
     return taken;
 }
 
+PageRenderer::PageRenderer(const PdfDocument& document)
+    : document_(document) {
+    SplashColor paper = {0xFF, 0xFF, 0xFF, 0xFF};
+    device_ = std::make_unique<SplashOutputDev>(splashModeXBGR8, 4, false, paper);
+    device_->setFontAntialias(true);
+    device_->setVectorAntialias(true);
+    device_->startDoc(&document_.popplerDocument());
+}
+
+PageRenderer::~PageRenderer() = default;
+
 Bitmap PageRenderer::render(int pageNumber, double dpi) const {
-    const auto page = document_.loadPage(pageNumber);
-    poppler::page_renderer renderer;
-    renderer.set_render_hint(poppler::page_renderer::antialiasing);
-    renderer.set_render_hint(poppler::page_renderer::text_antialiasing);
-    renderer.set_image_format(poppler::image::format_argb32);
-    auto image = std::make_shared<const poppler::image>(renderer.render_page(page.get(), dpi, dpi));
-    if (!image->is_valid() || image->format() != poppler::image::format_argb32) {
+    document_.checkPage(pageNumber);
+    document_.popplerDocument().displayPage(device_.get(), pageNumber, dpi, dpi, 0, false, true,
+                                            false);
+    std::shared_ptr<SplashBitmap> image(device_->takeBitmap());
+    if (!image || image->getWidth() < 1 || image->getHeight() < 1) {
         throw Error("cannot render page " + std::to_string(pageNumber));
     }
     Bitmap bitmap;
-    bitmap.width = image->width();
-    bitmap.height = image->height();
-    bitmap.bytesPerRow = image->bytes_per_row();
-    bitmap.pixels = reinterpret_cast<const uint8_t*>(image->const_data());
+    bitmap.width = image->getWidth();
+    bitmap.height = image->getHeight();
+    bitmap.bytesPerRow = image->getRowSize();
+    bitmap.pixels = image->getDataPtr();
     bitmap.owner = std::move(image);
     return bitmap;
 }

@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace poppler {
-class document;
-class page;
-} // namespace poppler
+class PDFDoc;
+class SplashOutputDev;
 
 namespace pdf2swf {
 
@@ -30,27 +28,32 @@ public:
 
     int pageCount() const;
     PageSize pageSize(int pageNumber) const;
-    std::unique_ptr<poppler::page> loadPage(int pageNumber) const;
+    // Throws Error when the page cannot be read.
+    void checkPage(int pageNumber) const;
+    PDFDoc& popplerDocument() const { return *document_; }
 
     // Messages poppler reported since the last call (it never prints them itself).
     static std::vector<std::string> takeMessages();
 
 private:
     std::string path_;
-    std::unique_ptr<poppler::document> document_;
+    std::unique_ptr<PDFDoc> document_;
 };
 
-// Renders one page at a time into a BGRX bitmap (poppler's ARGB32 in memory order), owned
-// by the returned Bitmap.
+// Renders one page at a time into a BGRX bitmap with poppler's own renderer, owned by the
+// returned Bitmap.
 class PageRenderer {
 public:
-    explicit PageRenderer(const PdfDocument& document)
-        : document_(document) {}
+    explicit PageRenderer(const PdfDocument& document);
+    ~PageRenderer();
+    PageRenderer(const PageRenderer&) = delete;
+    PageRenderer& operator=(const PageRenderer&) = delete;
 
     Bitmap render(int pageNumber, double dpi) const;
 
 private:
     const PdfDocument& document_;
+    std::unique_ptr<SplashOutputDev> device_;
 };
 
 } // namespace pdf2swf

@@ -4,6 +4,9 @@
 #include "error.h"
 #include "lossless_encoder.h"
 #include "movie_file.h"
+#include "place_object.h"
+#include "shape_records.h"
+#include "tag_codes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,18 +15,6 @@
 namespace pdf2swf {
 
 namespace {
-
-enum TagCode : uint16_t {
-    kEnd = 0,
-    kShowFrame = 1,
-    kDefineShape = 2,
-    kSetBackgroundColor = 9,
-    kDoAction = 12,
-    kDefineBitsLossless = 20,
-    kDefineBitsJpeg2 = 21,
-    kPlaceObject2 = 26,
-    kFileAttributes = 69,
-};
 
 int signedBitsFor(std::initializer_list<int32_t> values) {
     int count = 1;
@@ -56,16 +47,6 @@ void writeScaleMatrix(BitWriter& out, double scaleX, double scaleY) {
     out.signedBits(0, 1);
     out.signedBits(0, 1);
     out.align();
-}
-
-void writeStraightEdge(BitWriter& out, int32_t delta, bool vertical) {
-    const int n = std::max(2, BitWriter::signedBitsNeeded(delta));
-    out.bits(1, 1); // TypeFlag: edge
-    out.bits(1, 1); // StraightFlag
-    out.bits(static_cast<uint32_t>(n - 2), 4);
-    out.bits(0, 1); // GeneralLineFlag: horizontal or vertical only
-    out.bits(vertical ? 1 : 0, 1);
-    out.signedBits(delta, n);
 }
 
 } // namespace
@@ -136,35 +117,19 @@ void SwfTagWriter::defineBitmapShape(uint16_t shapeId, uint16_t bitmapId, int32_
     body.bits(1, 4); // NumFillBits
     body.bits(0, 4); // NumLineBits
 
-    // Move to the origin and select fill style 1 for the right-hand side of the edges.
-    body.bits(0, 1); // TypeFlag: style change
-    body.bits(0, 1); // StateNewStyles
-    body.bits(0, 1); // StateLineStyle
-    body.bits(1, 1); // StateFillStyle1
-    body.bits(0, 1); // StateFillStyle0
-    body.bits(1, 1); // StateMoveTo
-    body.bits(1, 5); // MoveBits
-    body.signedBits(0, 1);
-    body.signedBits(0, 1);
-    body.bits(1, 1); // FillStyle1 = 1
-
-    // Clockwise on screen (y grows downwards), so the right-hand side is the inside.
-    writeStraightEdge(body, widthTwips, false);
-    writeStraightEdge(body, heightTwips, true);
-    writeStraightEdge(body, -widthTwips, false);
-    writeStraightEdge(body, -heightTwips, true);
-
-    body.bits(0, 6); // EndShapeRecord
-    body.align();
+    // Clockwise on screen (y grows downwards), so fill style 1, on the right, is inside.
+    ShapeRecordWriter records(body, 1, 0);
+    records.styleChange({Point{0, 0}, std::nullopt, 1, std::nullopt});
+    records.straightEdge(widthTwips, 0);
+    records.straightEdge(0, heightTwips);
+    records.straightEdge(-widthTwips, 0);
+    records.straightEdge(0, -heightTwips);
+    records.end();
     tag(kDefineShape, body.bytes());
 }
 
 void SwfTagWriter::placeObject2(uint16_t characterId, uint16_t depth, bool replace) {
-    BitWriter body;
-    body.u8(replace ? 0x03 : 0x02); // PlaceFlagHasCharacter, plus PlaceFlagMove to replace
-    body.u16(depth);
-    body.u16(characterId);
-    tag(kPlaceObject2, body.bytes());
+    tag(kPlaceObject2, pdf2swf::placeObject2({characterId, depth, replace, 0}));
 }
 
 void SwfTagWriter::doActionStop() {
@@ -180,8 +145,24 @@ void SwfTagWriter::end() {
 }
 
 void SwfTagWriter::tag(uint16_t code, const std::vector<uint8_t>& body) {
+    if (body.size() > 0xFFFFFFFFu) {
+        throw Error("a tag is too large for the format");
+    }
     tagHeader(code, static_cast<uint32_t>(body.size()), false);
     file_.write(body);
+}
+
+void SwfTagWriter::appendTag(std::vector<uint8_t>& out, uint16_t code,
+                             const std::vector<uint8_t>& body) {
+    BitWriter header;
+    if (body.size() < 0x3F) {
+        header.u16(static_cast<uint16_t>(code << 6 | body.size()));
+    } else {
+        header.u16(static_cast<uint16_t>(code << 6 | 0x3F));
+        header.u32(static_cast<uint32_t>(body.size()));
+    }
+    out.insert(out.end(), header.bytes().begin(), header.bytes().end());
+    out.insert(out.end(), body.begin(), body.end());
 }
 
 void SwfTagWriter::tagHeader(uint16_t code, uint32_t length, bool forceLong) {

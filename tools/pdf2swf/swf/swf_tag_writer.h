@@ -41,8 +41,13 @@ public:
     void showFrame();
     void end();
 
-private:
+    // A tag whose body a record writer built.
     void tag(uint16_t code, const std::vector<uint8_t>& body);
+    // The same tag appended to `out`, for tags nested in a sprite.
+    static void appendTag(std::vector<uint8_t>& out, uint16_t code,
+                          const std::vector<uint8_t>& body);
+
+private:
     void tagHeader(uint16_t code, uint32_t length, bool forceLong);
 
     MovieFile& file_;

@@ -1,0 +1,47 @@
+#include "page_vectorizer.h"
+
+#include "pdf_document.h"
+#include "swf_output_dev.h"
+
+#include <PDFDoc.h>
+
+namespace pdf2swf {
+
+namespace {
+
+// Sprites place their shapes at 16-bit depths.
+constexpr size_t kMaxLayers = 65534;
+
+bool stopDrawing(void* device) {
+    return !static_cast<SwfOutputDev*>(device)->fallbackReasons().empty();
+}
+
+} // namespace
+
+PageVectorizer::PageVectorizer(const PdfDocument& document)
+    : document_(document)
+    , device_(std::make_unique<SwfOutputDev>()) {}
+
+PageVectorizer::~PageVectorizer() = default;
+
+VectorPage PageVectorizer::draw(int pageNumber, double dpi, int32_t widthTwips,
+                                int32_t heightTwips) {
+    document_.checkPage(pageNumber);
+    device_->beginPage(widthTwips, heightTwips);
+    // Twenty device units per stage pixel: the device draws in twips.
+    const double twipsDpi = dpi * 20;
+    document_.popplerDocument().displayPage(device_.get(), pageNumber, twipsDpi, twipsDpi, 0, false,
+                                            true, false, stopDrawing, device_.get());
+    VectorPage page;
+    page.fallbackReasons = device_->fallbackReasons();
+    page.drawing = device_->takeDrawing();
+    if (page.fallbackReasons.empty() && page.drawing.layers().size() > kMaxLayers) {
+        page.fallbackReasons.push_back("more than " + std::to_string(kMaxLayers) + " shapes");
+    }
+    if (!page.fallbackReasons.empty()) {
+        page.drawing = PageDrawing();
+    }
+    return page;
+}
+
+} // namespace pdf2swf

@@ -1,0 +1,314 @@
+#include "swf_output_dev.h"
+
+#include "dashes.h"
+#include "path_conversion.h"
+
+#include <GfxFont.h>
+#include <GfxState.h>
+#include <algorithm>
+#include <cmath>
+
+namespace pdf2swf {
+
+namespace {
+
+// Strokes are drawn with one width: a transform that scales x and y apart by more than
+// this would make them visibly wrong.
+constexpr double kUniformScale = 1.02;
+
+Rgba rgba(const GfxRGB& rgb, double opacity) {
+    return {colToByte(rgb.r), colToByte(rgb.g), colToByte(rgb.b),
+            static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255))};
+}
+
+struct Direction {
+    double x = 0;
+    double y = 0;
+};
+
+Direction direction(Point from, Point to) {
+    return {double(to.x) - from.x, double(to.y) - from.y};
+}
+
+// The largest ratio of miter length to line width among the contours' joins.
+double sharpestJoin(const std::vector<Contour>& contours) {
+    double worst = 1;
+    for (const Contour& c : contours) {
+        // Directions leaving and entering each corner, skipping zero-length edges.
+        std::vector<std::pair<Direction, Direction>> edges;
+        Point at = c.start;
+        for (const Segment& s : c.segments) {
+            const Point first = s.curved && !(s.control == at) ? s.control : s.to;
+            const Point last = s.curved && !(s.control == s.to) ? s.control : at;
+            if (!(s.to == at)) {
+                edges.push_back({direction(at, first), direction(last, s.to)});
+            }
+            at = s.to;
+        }
+        const size_t corners = c.closed ? edges.size() : (edges.empty() ? 0 : edges.size() - 1);
+        for (size_t i = 0; i < corners; ++i) {
+            const Direction in = edges[i].second;
+            const Direction out = edges[(i + 1) % edges.size()].first;
+            const double lengths = std::hypot(in.x, in.y) * std::hypot(out.x, out.y);
+            if (lengths == 0) {
+                continue;
+            }
+            // Miter length / width = 1 / sin(corner / 2) = 1 / cos(turn / 2).
+            const double cosTurn = std::clamp((in.x * out.x + in.y * out.y) / lengths, -1.0, 1.0);
+            const double cosHalfTurn = std::sqrt((1 + cosTurn) / 2);
+            worst = std::max(worst, cosHalfTurn > 1e-9 ? 1 / cosHalfTurn : 1e9);
+        }
+    }
+    return worst;
+}
+
+} // namespace
+
+void SwfOutputDev::beginPage(int32_t widthTwips, int32_t heightTwips) {
+    widthTwips_ = widthTwips;
+    heightTwips_ = heightTwips;
+}
+
+void SwfOutputDev::startPage(int, GfxState*, XRef*) {
+    drawing_ = PageDrawing();
+    reasons_.clear();
+    states_.assign(1, DeviceState{});
+    // The page's own edge: drawing beyond it must not show on a larger stage.
+    Contour page;
+    page.start = {0, 0};
+    page.segments = {{{}, {widthTwips_, 0}, false},
+                     {{}, {widthTwips_, heightTwips_}, false},
+                     {{}, {0, heightTwips_}, false}};
+    page.closed = true;
+    drawing_.beginClip(fillArea({page}, FillRule::NonZero, 1));
+    states_.back().clipLayers = drawing_.openClips();
+}
+
+PageDrawing SwfOutputDev::takeDrawing() {
+    while (drawing_.openClips() > 0) {
+        drawing_.endClip();
+    }
+    return std::move(drawing_);
+}
+
+void SwfOutputDev::saveState(GfxState*) {
+    states_.push_back(states_.back());
+}
+
+void SwfOutputDev::restoreState(GfxState*) {
+    if (states_.size() > 1) {
+        states_.pop_back();
+    }
+    while (drawing_.openClips() > states_.back().clipLayers) {
+        drawing_.endClip();
+    }
+}
+
+void SwfOutputDev::fill(GfxState* state) {
+    fillPath(state, FillRule::NonZero);
+}
+
+void SwfOutputDev::eoFill(GfxState* state) {
+    fillPath(state, FillRule::EvenOdd);
+}
+
+void SwfOutputDev::fillPath(GfxState* state, FillRule rule) {
+    GfxRGB rgb;
+    state->getFillRGB(&rgb);
+    Shape shape;
+    shape.fills.push_back({rgba(rgb, state->getFillOpacity())});
+    shape.parts = fillArea(toTwips(*state->getPath(), state->getCTM()), rule, 1);
+    if (!shape.parts.empty()) {
+        drawing_.paint(std::move(shape));
+    }
+}
+
+void SwfOutputDev::stroke(GfxState* state) {
+    const double* m = state->getCTM();
+    const double scaleX = std::hypot(m[0], m[1]);
+    const double scaleY = std::hypot(m[2], m[3]);
+    const double scale = std::sqrt(std::abs(m[0] * m[3] - m[1] * m[2]));
+    const bool skewed = std::abs(m[0] * m[2] + m[1] * m[3]) > 1e-3 * scaleX * scaleY;
+    const double width = state->getLineWidth() * scale;
+    LineStyle line;
+    line.hairline = state->getLineWidth() == 0;
+    if (!line.hairline) {
+        if (skewed || std::max(scaleX, scaleY) > kUniformScale * std::min(scaleX, scaleY)) {
+            unsupported("a stroke under an uneven scale");
+            return;
+        }
+        if (width > 65535) {
+            unsupported("a stroke wider than 65535 twips");
+            return;
+        }
+        line.width = static_cast<uint16_t>(std::max(1L, std::lround(width)));
+    }
+    switch (state->getLineCap()) {
+    case 0:
+        line.cap = LineCap::None;
+        break;
+    case 1:
+        line.cap = LineCap::Round;
+        break;
+    default:
+        line.cap = LineCap::Square;
+        break;
+    }
+
+    std::vector<Contour> contours = toTwips(*state->getPath(), m);
+    double phase = 0;
+    const std::vector<double>& pattern = state->getLineDash(&phase);
+    if (!pattern.empty()) {
+        std::vector<double> twips;
+        for (double length : pattern) {
+            twips.push_back(length * scale);
+        }
+        contours = dashed(contours, twips, phase * scale);
+    }
+    if (contours.empty()) {
+        return;
+    }
+
+    switch (state->getLineJoin()) {
+    case 0:
+        // A join beyond the miter limit is bevelled in PDF but cut short in SWF: when any
+        // join is beyond it, the whole stroke is bevelled.
+        if (sharpestJoin(contours) > state->getMiterLimit()) {
+            line.join = LineJoin::Bevel;
+        } else {
+            line.join = LineJoin::Miter;
+            line.miterLimit = std::min(255.0, 2 * std::max(1.0, state->getMiterLimit()));
+        }
+        break;
+    case 1:
+        line.join = LineJoin::Round;
+        break;
+    default:
+        line.join = LineJoin::Bevel;
+        break;
+    }
+    // An open contour ending where it started has caps there in PDF, not a join.
+    bool anyClosed = false;
+    bool openLoop = false;
+    for (const Contour& c : contours) {
+        anyClosed = anyClosed || c.closed;
+        openLoop =
+            openLoop || (!c.closed && !c.segments.empty() && c.segments.back().to == c.start);
+    }
+    line.noClose = openLoop && !anyClosed;
+
+    GfxRGB rgb;
+    state->getStrokeRGB(&rgb);
+    line.color = rgba(rgb, state->getStrokeOpacity());
+    Shape shape;
+    shape.lines.push_back(line);
+    shape.parts.push_back({std::move(contours), 0, 0, 1});
+    drawing_.paint(std::move(shape));
+}
+
+void SwfOutputDev::clip(GfxState* state) {
+    clipPath(state, FillRule::NonZero);
+}
+
+void SwfOutputDev::eoClip(GfxState* state) {
+    clipPath(state, FillRule::EvenOdd);
+}
+
+void SwfOutputDev::clipPath(GfxState* state, FillRule rule) {
+    drawing_.beginClip(fillArea(toTwips(*state->getPath(), state->getCTM()), rule, 1));
+    states_.back().clipLayers = drawing_.openClips();
+}
+
+void SwfOutputDev::clipToStrokePath(GfxState*) {
+    unsupported("a clip to a stroke's outline");
+}
+
+void SwfOutputDev::drawChar(GfxState* state, double, double, double, double, double, double,
+                            CharCode, int, const Unicode*, int) {
+    // Invisible text (scanned pages' text layers) changes nothing that a bitmap would show.
+    if ((state->getRender() & 3) == 3) {
+        return;
+    }
+    const auto& font = state->getFont();
+    unsupported(font && font->getType() == fontType3 ? "Type 3 text" : "text");
+}
+
+void SwfOutputDev::drawImageMask(GfxState*, Object*, Stream*, int, int, bool, bool, bool) {
+    unsupported("an image mask");
+}
+
+void SwfOutputDev::setSoftMaskFromImageMask(GfxState*, Object*, Stream*, int, int, bool, bool,
+                                            double*) {
+    unsupported("an image mask");
+}
+
+void SwfOutputDev::unsetSoftMaskFromImageMask(GfxState*, double*) {}
+
+void SwfOutputDev::drawImage(GfxState*, Object*, Stream*, int, int, GfxImageColorMap*, bool,
+                             const int*, bool) {
+    unsupported("an image");
+}
+
+void SwfOutputDev::drawMaskedImage(GfxState*, Object*, Stream*, int, int, GfxImageColorMap*, bool,
+                                   Stream*, int, int, bool, bool) {
+    unsupported("an image");
+}
+
+void SwfOutputDev::drawSoftMaskedImage(GfxState*, Object*, Stream*, int, int, GfxImageColorMap*,
+                                       bool, Stream*, int, int, GfxImageColorMap*, bool) {
+    unsupported("an image");
+}
+
+bool SwfOutputDev::functionShadedFill(GfxState*, GfxFunctionShading*) {
+    unsupported("a shading");
+    return true;
+}
+
+bool SwfOutputDev::axialShadedFill(GfxState*, GfxAxialShading*, double, double) {
+    unsupported("a shading");
+    return true;
+}
+
+bool SwfOutputDev::radialShadedFill(GfxState*, GfxRadialShading*, double, double) {
+    unsupported("a shading");
+    return true;
+}
+
+bool SwfOutputDev::gouraudTriangleShadedFill(GfxState*, GfxGouraudTriangleShading*) {
+    unsupported("a shading");
+    return true;
+}
+
+bool SwfOutputDev::patchMeshShadedFill(GfxState*, GfxPatchMeshShading*) {
+    unsupported("a shading");
+    return true;
+}
+
+void SwfOutputDev::updateBlendMode(GfxState* state) {
+    if (state->getBlendMode() != gfxBlendNormal) {
+        unsupported("a blend mode");
+    }
+}
+
+bool SwfOutputDev::checkTransparencyGroup(GfxState* state, bool knockout) {
+    // A group drawn as its contents gives the same page unless something is applied to the
+    // group as a whole.
+    return knockout || state->getFillOpacity() < 1 || state->getBlendMode() != gfxBlendNormal;
+}
+
+void SwfOutputDev::beginTransparencyGroup(GfxState*, const double*, GfxColorSpace*, bool, bool,
+                                          bool) {
+    unsupported("a transparency group");
+}
+
+void SwfOutputDev::setSoftMask(GfxState*, const double*, bool, Function*, GfxColor*) {
+    unsupported("a soft mask");
+}
+
+void SwfOutputDev::unsupported(const std::string& reason) {
+    if (std::find(reasons_.begin(), reasons_.end(), reason) == reasons_.end()) {
+        reasons_.push_back(reason);
+    }
+}
+
+} // namespace pdf2swf

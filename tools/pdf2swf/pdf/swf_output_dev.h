@@ -1,0 +1,98 @@
+#pragma once
+
+#include "fill_area.h"
+#include "page_drawing.h"
+
+#include <OutputDev.h>
+#include <string>
+#include <vector>
+
+namespace pdf2swf {
+
+// Turns a page's drawing calls into the writer's shapes, in twips: poppler is asked to
+// display the page at 20 times the stage resolution, so device units are twips.
+//
+// It claims only what it draws: solid fills (both rules), strokes, clips. Anything else
+// it meets is recorded as a fallback reason by unsupported(), and the page is then drawn
+// as a bitmap instead. Text (drawChar), images (draw*Image*), shadings (*ShadedFill) and
+// transparency (groups, soft masks, blend modes) are the entry points that later work
+// turns into fonts and text, bitmaps, gradients and per-element bitmaps.
+class SwfOutputDev : public OutputDev {
+public:
+    // Starts a page of the given size; drawing outside it is clipped away.
+    void beginPage(int32_t widthTwips, int32_t heightTwips);
+    PageDrawing takeDrawing();
+    const std::vector<std::string>& fallbackReasons() const { return reasons_; }
+
+    bool upsideDown() override { return true; }
+    bool useDrawChar() override { return true; }
+    bool interpretType3Chars() override { return false; }
+    // Every shading comes here, so that one place decides what the page cannot show.
+    bool useShadedFills(int) override { return true; }
+
+    void startPage(int pageNum, GfxState* state, XRef* xref) override;
+    void saveState(GfxState* state) override;
+    void restoreState(GfxState* state) override;
+
+    void fill(GfxState* state) override;
+    void eoFill(GfxState* state) override;
+    void stroke(GfxState* state) override;
+    void clip(GfxState* state) override;
+    void eoClip(GfxState* state) override;
+    void clipToStrokePath(GfxState* state) override;
+
+    void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,
+                  double originY, CharCode code, int nBytes, const Unicode* u, int uLen) override;
+
+    void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
+                       bool invert, bool interpolate, bool inlineImg) override;
+    void setSoftMaskFromImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
+                                  bool invert, bool inlineImg, double* baseMatrix) override;
+    void unsetSoftMaskFromImageMask(GfxState* state, double* baseMatrix) override;
+    void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                   GfxImageColorMap* colorMap, bool interpolate, const int* maskColors,
+                   bool inlineImg) override;
+    void drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                         GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr,
+                         int maskWidth, int maskHeight, bool maskInvert,
+                         bool maskInterpolate) override;
+    void drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                             GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr,
+                             int maskWidth, int maskHeight, GfxImageColorMap* maskColorMap,
+                             bool maskInterpolate) override;
+
+    bool functionShadedFill(GfxState* state, GfxFunctionShading* shading) override;
+    bool axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin,
+                         double tMax) override;
+    bool radialShadedFill(GfxState* state, GfxRadialShading* shading, double sMin,
+                          double sMax) override;
+    bool gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) override;
+    bool patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) override;
+
+    void updateBlendMode(GfxState* state) override;
+    bool checkTransparencyGroup(GfxState* state, bool knockout) override;
+    void beginTransparencyGroup(GfxState* state, const double* bbox,
+                                GfxColorSpace* blendingColorSpace, bool isolated, bool knockout,
+                                bool forSoftMask) override;
+    void setSoftMask(GfxState* state, const double* bbox, bool alpha, Function* transferFunc,
+                     GfxColor* backdropColor) override;
+
+private:
+    // What the device adds to poppler's own graphics state, saved and restored with it.
+    struct DeviceState {
+        size_t clipLayers = 0; // clip layers open at this level
+    };
+
+    void fillPath(GfxState* state, FillRule rule);
+    void clipPath(GfxState* state, FillRule rule);
+    // Records why the page cannot be drawn as vectors; the first reason stops the page.
+    void unsupported(const std::string& reason);
+
+    PageDrawing drawing_;
+    std::vector<DeviceState> states_;
+    std::vector<std::string> reasons_;
+    int32_t widthTwips_ = 0;
+    int32_t heightTwips_ = 0;
+};
+
+} // namespace pdf2swf

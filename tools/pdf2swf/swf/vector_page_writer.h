@@ -1,0 +1,36 @@
+#pragma once
+
+#include "page_drawing.h"
+
+#include <cstdint>
+#include <string>
+
+namespace pdf2swf {
+
+class SwfTagWriter;
+
+struct VectorFrame {
+    int pageNumber = 0;
+    uint16_t firstId = 0; // character ids firstId .. firstId + idsNeeded() - 1 are this page's
+    bool first = false;
+};
+
+// Writes one frame per drawn page: a DefineShape4 per layer, a one-frame sprite placing
+// them in paint order (clip layers with their clip depth), and the sprite placed over the
+// page before.
+class VectorPageWriter {
+public:
+    VectorPageWriter(SwfTagWriter& swf, bool stopEveryPage)
+        : swf_(swf)
+        , stopEveryPage_(stopEveryPage) {}
+
+    static size_t idsNeeded(const PageDrawing& drawing) { return drawing.layers().size() + 1; }
+    // Returns how the page was stored, for the progress log.
+    std::string write(const VectorFrame& frame, const PageDrawing& drawing);
+
+private:
+    SwfTagWriter& swf_;
+    bool stopEveryPage_;
+};
+
+} // namespace pdf2swf
