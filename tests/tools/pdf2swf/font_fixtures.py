@@ -7,6 +7,7 @@ can tell the PDF's own text from a guess by glyph name.
 
 Usage: font_fixtures.py OUT.pdf [truetype|type1|cff ...]
 """
+import pathlib
 import struct
 import sys
 
@@ -45,7 +46,7 @@ def afm_widths(path):
 
 
 def cff_table(otf_path):
-    data = open(otf_path, "rb").read()
+    data = pathlib.Path(otf_path).read_bytes()
     count = struct.unpack(">H", data[4:6])[0]
     for i in range(count):
         tag, _, offset, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
@@ -56,7 +57,7 @@ def cff_table(otf_path):
 
 def type1_parts(path):
     """The font file and its three lengths: clear text, encrypted part, the zeros."""
-    data = open(path, "rb").read()
+    data = pathlib.Path(path).read_bytes()
     clear = data.index(b"eexec") + len(b"eexec")
     while data[clear:clear + 1] in (b"\r", b"\n"):
         clear += 1
@@ -75,7 +76,7 @@ def font_objects(kind, first_id):
     widths, bbox = afm_widths(URW_AFM)
     font_id, descriptor_id, file_id, unicode_id = range(first_id, first_id + 4)
     if kind == "truetype":
-        data = open(LIBERATION, "rb").read()
+        data = pathlib.Path(LIBERATION).read_bytes()
         subtype, name = b"TrueType", b"LiberationSans"
         file_key, file_object = b"FontFile2", stream(b"/Length1 %d" % len(data), data)
     elif kind == "type1":

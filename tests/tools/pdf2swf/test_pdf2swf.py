@@ -66,6 +66,11 @@ class ToolCase(unittest.TestCase):
 
 
 class MovieTests(ToolCase):
+    """Movies of bitmap pages: their text pages would otherwise be drawn as vectors."""
+
+    def run_tool(self, *args):
+        return super().run_tool(*args, "-s", "render=bitmap")
+
     def assert_valid_movie(self, movie, pages, stage, version=10, signature="FWS", stop=False):
         self.assertEqual(movie.signature, signature)
         self.assertEqual(movie.version, version)
@@ -207,7 +212,7 @@ class PageSelectionTests(ToolCase):
         ]
         for pages, shapes in cases:
             with self.subTest(pages=pages):
-                movie = self.convert(self.mixed4, "-p", pages)
+                movie = self.convert(self.mixed4, "-p", pages, "-s", "render=bitmap")
                 self.assertEqual(movie.header.FrameCount, len(shapes))
                 self.assertEqual(movie.shape_sizes(), shapes)
 
@@ -454,10 +459,10 @@ class VectorTests(ToolCase):
     def test_verbose_says_which_way_each_page_went(self):
         both = self.drawing("both.pdf", [
             ((400, 200), b"0 0 1 rg 10 10 100 100 re f"),
-            ((400, 200), b"BT /F1 12 Tf 10 10 Td (x) Tj ET"),
+            ((400, 200), b"BT 7 Tr /F1 12 Tf 10 10 Td (x) Tj ET 0 0 1 rg 0 0 400 200 re f"),
         ])
         cases = [
-            ([], ["page 1: vector", "page 2: bitmap", "(not as vectors: text)"]),
+            ([], ["page 1: vector", "page 2: bitmap", "(not as vectors: text as a clip)"]),
             (["-s", "render=bitmap"], ["page 1: bitmap", "page 2: bitmap"]),
         ]
         for args, expected in cases:

@@ -139,15 +139,17 @@ void Converter::convert() const {
         const int32_t heightTwips = toTwips(sizes[i].height, options_.zoom);
         std::string why;
         if (vector) {
-            VectorPage page = vectorizer.draw(pages[i], options_.zoom, widthTwips, heightTwips);
+            VectorPage page = vectorizer.draw(pages[i], options_.zoom, widthTwips, heightTwips,
+                                              [&ids](size_t count) { return ids.take(count); });
             forwardPopplerMessages(log_);
             if (page.fallbackReasons.empty()) {
                 VectorFrame frame;
                 frame.pageNumber = pages[i];
                 frame.firstId = ids.take(VectorPageWriter::idsNeeded(page.drawing));
                 frame.first = i == 0;
-                worker.submit([this, &vectorWriter, frame, drawing = std::move(page.drawing)] {
-                    log_.verbose(vectorWriter.write(frame, drawing));
+                worker.submit([this, &vectorWriter, frame, fonts = std::move(page.fonts),
+                               drawing = std::move(page.drawing)] {
+                    log_.verbose(vectorWriter.write(frame, fonts, drawing));
                 });
                 continue;
             }

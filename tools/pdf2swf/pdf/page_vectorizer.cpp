@@ -1,5 +1,7 @@
 #include "page_vectorizer.h"
 
+#include "font_cache.h"
+#include "glyph_placer.h"
 #include "pdf_document.h"
 #include "swf_output_dev.h"
 
@@ -20,12 +22,14 @@ bool stopDrawing(void* device) {
 
 PageVectorizer::PageVectorizer(const PdfDocument& document)
     : document_(document)
-    , device_(std::make_unique<SwfOutputDev>()) {}
+    , fontCache_(std::make_unique<FontCache>(fonts_))
+    , glyphs_(std::make_unique<GlyphPlacer>(*fontCache_, fonts_))
+    , device_(std::make_unique<SwfOutputDev>(*glyphs_)) {}
 
 PageVectorizer::~PageVectorizer() = default;
 
-VectorPage PageVectorizer::draw(int pageNumber, double dpi, int32_t widthTwips,
-                                int32_t heightTwips) {
+VectorPage PageVectorizer::draw(int pageNumber, double dpi, int32_t widthTwips, int32_t heightTwips,
+                                const std::function<uint16_t(size_t)>& takeIds) {
     document_.checkPage(pageNumber);
     device_->beginPage(widthTwips, heightTwips);
     // Twenty device units per stage pixel: the device draws in twips.
@@ -40,7 +44,12 @@ VectorPage PageVectorizer::draw(int pageNumber, double dpi, int32_t widthTwips,
     }
     if (!page.fallbackReasons.empty()) {
         page.drawing = PageDrawing();
+        fonts_.discardPage();
+        return page;
     }
+    uint16_t fontId = takeIds(fonts_.waitingFonts());
+    page.fonts = fonts_.commitPage([&fontId] { return fontId++; });
+    page.drawing.layOutText(fonts_);
     return page;
 }
 

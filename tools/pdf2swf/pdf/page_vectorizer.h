@@ -1,23 +1,32 @@
 #pragma once
 
+#include "movie_fonts.h"
 #include "page_drawing.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace pdf2swf {
 
+class FontCache;
+class GlyphPlacer;
 class PdfDocument;
 class SwfOutputDev;
 
 struct VectorPage {
     PageDrawing drawing;
+    // DefineFont3 bodies of the glyphs this page shows first, to be written before it.
+    std::vector<std::vector<uint8_t>> fonts;
     // Why the page cannot be drawn as vectors; empty when it can.
     std::vector<std::string> fallbackReasons;
 };
 
-// Draws one page at a time into the writer's shapes with SwfOutputDev.
+// Draws one page at a time into the writer's shapes and texts with SwfOutputDev. The fonts
+// belong to the movie: pages are drawn in movie order, each defining the glyphs it shows
+// first.
 class PageVectorizer {
 public:
     explicit PageVectorizer(const PdfDocument& document);
@@ -25,11 +34,16 @@ public:
     PageVectorizer(const PageVectorizer&) = delete;
     PageVectorizer& operator=(const PageVectorizer&) = delete;
 
-    // `dpi` is the stage resolution; the page is `widthTwips` x `heightTwips` on it.
-    VectorPage draw(int pageNumber, double dpi, int32_t widthTwips, int32_t heightTwips);
+    // `dpi` is the stage resolution; the page is `widthTwips` x `heightTwips` on it. The
+    // page's new fonts take their character ids from `takeIds(count)`.
+    VectorPage draw(int pageNumber, double dpi, int32_t widthTwips, int32_t heightTwips,
+                    const std::function<uint16_t(size_t)>& takeIds);
 
 private:
     const PdfDocument& document_;
+    MovieFonts fonts_;
+    std::unique_ptr<FontCache> fontCache_;
+    std::unique_ptr<GlyphPlacer> glyphs_;
     std::unique_ptr<SwfOutputDev> device_;
 };
 

@@ -69,7 +69,8 @@ void SwfOutputDev::beginPage(int32_t widthTwips, int32_t heightTwips) {
     heightTwips_ = heightTwips;
 }
 
-void SwfOutputDev::startPage(int, GfxState*, XRef*) {
+void SwfOutputDev::startPage(int, GfxState*, XRef* xref) {
+    xref_ = xref;
     drawing_ = PageDrawing();
     reasons_.clear();
     states_.assign(1, DeviceState{});
@@ -223,14 +224,23 @@ void SwfOutputDev::clipToStrokePath(GfxState*) {
     unsupported("a clip to a stroke's outline");
 }
 
-void SwfOutputDev::drawChar(GfxState* state, double, double, double, double, double, double,
-                            CharCode, int, const Unicode*, int) {
-    // Invisible text (scanned pages' text layers) changes nothing that a bitmap would show.
-    if ((state->getRender() & 3) == 3) {
-        return;
+void SwfOutputDev::drawChar(GfxState* state, double x, double y, double, double, double originX,
+                            double originY, CharCode code, int, const Unicode* u, int uLen) {
+    // Device space is the stage in twips.
+    static constexpr Affine kDeviceToTwips{1, 0, 0, 1, 0, 0};
+    PlacedGlyph glyph;
+    std::string reason;
+    switch (glyphs_.place(state, xref_, kDeviceToTwips, x, y, originX, originY, code, u, uLen,
+                          glyph, reason)) {
+    case GlyphPlacer::Outcome::Placed:
+        drawing_.paintGlyph(glyph);
+        break;
+    case GlyphPlacer::Outcome::Nothing:
+        break;
+    case GlyphPlacer::Outcome::Fallback:
+        unsupported(reason);
+        break;
     }
-    const auto& font = state->getFont();
-    unsupported(font && font->getType() == fontType3 ? "Type 3 text" : "text");
 }
 
 void SwfOutputDev::drawImageMask(GfxState*, Object*, Stream*, int, int, bool, bool, bool) {

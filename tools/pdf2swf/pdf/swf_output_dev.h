@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fill_area.h"
+#include "glyph_placer.h"
 #include "page_drawing.h"
 
 #include <OutputDev.h>
@@ -12,13 +13,17 @@ namespace pdf2swf {
 // Turns a page's drawing calls into the writer's shapes, in twips: poppler is asked to
 // display the page at 20 times the stage resolution, so device units are twips.
 //
-// It claims only what it draws: solid fills (both rules), strokes, clips. Anything else
-// it meets is recorded as a fallback reason by unsupported(), and the page is then drawn
-// as a bitmap instead. Text (drawChar), images (draw*Image*), shadings (*ShadedFill) and
-// transparency (groups, soft masks, blend modes) are the entry points that later work
-// turns into fonts and text, bitmaps, gradients and per-element bitmaps.
+// It claims only what it draws: solid fills (both rules), strokes, clips, and text in
+// filled or invisible glyphs of fonts FreeType reads; Type 3 glyphs are drawn as the shapes
+// their procedures paint. Anything else it meets is recorded as a fallback reason by
+// unsupported(), and the page is then drawn as a bitmap instead. Images (draw*Image*),
+// shadings (*ShadedFill) and transparency (groups, soft masks, blend modes) are the entry
+// points that later work turns into bitmaps, gradients and per-element bitmaps.
 class SwfOutputDev : public OutputDev {
 public:
+    explicit SwfOutputDev(GlyphPlacer& glyphs)
+        : glyphs_(glyphs) {}
+
     // Starts a page of the given size; drawing outside it is clipped away.
     void beginPage(int32_t widthTwips, int32_t heightTwips);
     PageDrawing takeDrawing();
@@ -26,7 +31,7 @@ public:
 
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return true; }
-    bool interpretType3Chars() override { return false; }
+    bool interpretType3Chars() override { return true; }
     // Every shading comes here, so that one place decides what the page cannot show.
     bool useShadedFills(int) override { return true; }
 
@@ -88,6 +93,8 @@ private:
     // Records why the page cannot be drawn as vectors; the first reason stops the page.
     void unsupported(const std::string& reason);
 
+    GlyphPlacer& glyphs_;
+    XRef* xref_ = nullptr;
     PageDrawing drawing_;
     std::vector<DeviceState> states_;
     std::vector<std::string> reasons_;

@@ -22,6 +22,11 @@ void MovieFonts::add(FontKey font, uint32_t glyph, uint16_t code, GlyphOutline o
     fonts_.at(font).pending.emplace(glyph, Pending{code, std::move(outline)});
 }
 
+size_t MovieFonts::waitingFonts() const {
+    return static_cast<size_t>(std::count_if(
+        fonts_.begin(), fonts_.end(), [](const Font& font) { return !font.pending.empty(); }));
+}
+
 std::vector<std::vector<uint8_t>> MovieFonts::commitPage(const std::function<uint16_t()>& nextId) {
     std::vector<std::vector<uint8_t>> bodies;
     for (Font& font : fonts_) {

@@ -42,6 +42,8 @@ public:
     // A glyph the page shows for the first time; `code` is its UTF-16 unit for players.
     void add(FontKey font, uint32_t glyph, uint16_t code, GlyphOutline outline);
 
+    // How many fonts have glyphs waiting for the end of the page.
+    size_t waitingFonts() const;
     // Ends the page: one DefineFont3 body per font with new glyphs, each with an id from
     // `nextId`; afterwards slot() knows every glyph the page showed.
     std::vector<std::vector<uint8_t>> commitPage(const std::function<uint16_t()>& nextId);

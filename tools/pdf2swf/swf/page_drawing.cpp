@@ -3,10 +3,31 @@
 namespace pdf2swf {
 
 void PageDrawing::paint(Shape shape) {
-    layers_.push_back({std::move(shape), false, 0});
+    layers_.push_back({std::move(shape), false, 0, {}, {}});
+    textOpen_ = false;
+}
+
+void PageDrawing::paintGlyph(const PlacedGlyph& glyph) {
+    if (!TextRun::shows(glyph)) {
+        return;
+    }
+    if (!textOpen_ || !layers_.back().glyphs.accepts(glyph)) {
+        layers_.emplace_back();
+        textOpen_ = true;
+    }
+    layers_.back().glyphs.add(glyph);
+}
+
+void PageDrawing::layOutText(const MovieFonts& fonts) {
+    for (Layer& layer : layers_) {
+        if (!layer.glyphs.empty()) {
+            layer.text = layer.glyphs.layout(fonts);
+        }
+    }
 }
 
 void PageDrawing::beginClip(std::vector<ShapePart> area) {
+    textOpen_ = false;
     Layer layer;
     layer.clip = true;
     layer.shape.fills.push_back(FillStyle{});
@@ -16,6 +37,7 @@ void PageDrawing::beginClip(std::vector<ShapePart> area) {
 }
 
 void PageDrawing::endClip() {
+    textOpen_ = false;
     const size_t clip = open_.back();
     open_.pop_back();
     if (clip + 1 == layers_.size()) {

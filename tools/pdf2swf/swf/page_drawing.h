@@ -1,24 +1,33 @@
 #pragma once
 
+#include "movie_fonts.h"
 #include "shape.h"
+#include "text_layout.h"
 
 #include <cstddef>
 #include <vector>
 
 namespace pdf2swf {
 
-// One page's content in paint order: shapes, and clip layers that show only what lies
-// inside them of the layers placed after them, until they are closed. Clip layers nest.
+// One page's content in paint order: shapes, texts, and clip layers that show only what
+// lies inside them of the layers placed after them, until they are closed. Clip layers nest.
 class PageDrawing {
 public:
+    // A shape, or a text when `glyphs` holds any.
     struct Layer {
         Shape shape;
         bool clip = false;
         size_t clipEnd = 0; // for a clip: the index of the last layer it covers
+        TextRun glyphs;
+        TextDefinition text; // the glyphs laid out, once their fonts are defined
     };
 
     // Paints over everything so far.
     void paint(Shape shape);
+    // Paints a glyph: it joins the text painted just before when that text can take it.
+    void paintGlyph(const PlacedGlyph& glyph);
+    // Lays out every text; each glyph must have its slot in `fonts` by now.
+    void layOutText(const MovieFonts& fonts);
     void beginClip(std::vector<ShapePart> area);
     // Closes the innermost open clip; an unused clip layer is dropped.
     void endClip();
@@ -29,6 +38,7 @@ public:
 private:
     std::vector<Layer> layers_;
     std::vector<size_t> open_;
+    bool textOpen_ = false; // the last layer is a text that later glyphs may join
 };
 
 } // namespace pdf2swf

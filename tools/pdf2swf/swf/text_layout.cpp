@@ -74,6 +74,10 @@ std::optional<std::pair<int32_t, int32_t>> textSpace(const SwfMatrix& m, double 
 
 } // namespace
 
+bool TextRun::shows(const PlacedGlyph& glyph) {
+    return glyphForm(glyph).has_value();
+}
+
 bool TextRun::accepts(const PlacedGlyph& glyph) const {
     if (glyphs_.empty()) {
         return true;

@@ -26,10 +26,12 @@ struct PlacedGlyph {
 // glyph at its own rounded origin, so no error accumulates along a line.
 class TextRun {
 public:
+    // Whether a player could show the glyph at all: an em of a twip or more.
+    static bool shows(const PlacedGlyph& glyph);
     // Whether the glyph can join: the same glyph matrix, and its origin within a record's
     // reach of the first glyph's. An empty run takes any glyph.
     bool accepts(const PlacedGlyph& glyph) const;
-    // Glyphs smaller than a twip, which no player could show, are left out.
+    // Glyphs no player could show are left out.
     void add(const PlacedGlyph& glyph);
     bool empty() const { return glyphs_.empty(); }
 

@@ -1,19 +1,12 @@
 #pragma once
 
 #include "glyph.h"
+#include "shape.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace pdf2swf {
-
-struct Rgba {
-    uint8_t red = 0;
-    uint8_t green = 0;
-    uint8_t blue = 0;
-    uint8_t alpha = 0xFF;
-    bool operator==(const Rgba&) const = default;
-};
 
 // A SWF MATRIX with its scale and skew in 16.16 fixed point:
 // x' = scaleX * x + rotateSkew1 * y + translateX, y' = rotateSkew0 * x + scaleY * y + translateY.

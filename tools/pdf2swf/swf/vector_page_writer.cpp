@@ -3,9 +3,11 @@
 #include "bit_writer.h"
 #include "define_shape.h"
 #include "error.h"
+#include "font_writer.h"
 #include "place_object.h"
 #include "swf_tag_writer.h"
 #include "tag_codes.h"
+#include "text_writer.h"
 
 namespace pdf2swf {
 
@@ -15,13 +17,20 @@ constexpr uint16_t kPageDepth = 1;
 
 } // namespace
 
-std::string VectorPageWriter::write(const VectorFrame& frame, const PageDrawing& drawing) {
+std::string VectorPageWriter::write(const VectorFrame& frame,
+                                    const std::vector<std::vector<uint8_t>>& fonts,
+                                    const PageDrawing& drawing) {
     const auto& layers = drawing.layers();
     if (layers.size() >= 0xFFFF) {
         throw Error("page " + std::to_string(frame.pageNumber) +
                     " has too many shapes for a sprite");
     }
     size_t bytes = 0;
+    for (const auto& font : fonts) {
+        bytes += font.size();
+        swf_.tag(kDefineFont3Code, font);
+    }
+    size_t texts = 0;
     BitWriter sprite;
     const auto spriteId = static_cast<uint16_t>(frame.firstId + layers.size());
     sprite.u16(spriteId);
@@ -29,9 +38,18 @@ std::string VectorPageWriter::write(const VectorFrame& frame, const PageDrawing&
     std::vector<uint8_t> control;
     for (size_t i = 0; i < layers.size(); ++i) {
         const auto id = static_cast<uint16_t>(frame.firstId + i);
-        const std::vector<uint8_t> body = defineShape4(id, layers[i].shape);
-        bytes += body.size();
-        swf_.tag(kDefineShape4, body);
+        if (!layers[i].glyphs.empty()) {
+            TextDefinition text = layers[i].text;
+            text.textId = id;
+            const std::vector<uint8_t> body = TextWriter::defineText2(text);
+            bytes += body.size();
+            swf_.tag(kDefineText2Code, body);
+            ++texts;
+        } else {
+            const std::vector<uint8_t> body = defineShape4(id, layers[i].shape);
+            bytes += body.size();
+            swf_.tag(kDefineShape4, body);
+        }
         Placement place;
         place.characterId = id;
         place.depth = static_cast<uint16_t>(i + 1);
@@ -51,9 +69,12 @@ std::string VectorPageWriter::write(const VectorFrame& frame, const PageDrawing&
         swf_.doActionStop();
     }
     swf_.showFrame();
-    return "page " + std::to_string(frame.pageNumber) + ": vector, " +
-           std::to_string(layers.size()) + (layers.size() == 1 ? " shape, " : " shapes, ") +
-           std::to_string(bytes + body.size()) + " bytes";
+    const size_t shapes = layers.size() - texts;
+    return "page " + std::to_string(frame.pageNumber) + ": vector, " + std::to_string(shapes) +
+           (shapes == 1 ? " shape, " : " shapes, ") + std::to_string(texts) +
+           (texts == 1 ? " text, " : " texts, ") + std::to_string(fonts.size()) +
+           (fonts.size() == 1 ? " font, " : " fonts, ") + std::to_string(bytes + body.size()) +
+           " bytes";
 }
 
 } // namespace pdf2swf

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pdf2swf {
 
@@ -15,9 +16,9 @@ struct VectorFrame {
     bool first = false;
 };
 
-// Writes one frame per drawn page: a DefineShape4 per layer, a one-frame sprite placing
-// them in paint order (clip layers with their clip depth), and the sprite placed over the
-// page before.
+// Writes one frame per drawn page: the fonts it defines, a DefineShape4 or DefineText2 per
+// layer, a one-frame sprite placing them in paint order (clip layers with their clip
+// depth), and the sprite placed over the page before.
 class VectorPageWriter {
 public:
     VectorPageWriter(SwfTagWriter& swf, bool stopEveryPage)
@@ -26,7 +27,9 @@ public:
 
     static size_t idsNeeded(const PageDrawing& drawing) { return drawing.layers().size() + 1; }
     // Returns how the page was stored, for the progress log.
-    std::string write(const VectorFrame& frame, const PageDrawing& drawing);
+    // `fonts` are DefineFont3 bodies, written first.
+    std::string write(const VectorFrame& frame, const std::vector<std::vector<uint8_t>>& fonts,
+                      const PageDrawing& drawing);
 
 private:
     SwfTagWriter& swf_;
