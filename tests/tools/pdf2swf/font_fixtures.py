@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Writes a PDF of text pages, one page per kind of embedded font file, made from Debian's
 font packages: TrueType (fonts-liberation), Type 1 and bare CFF (fonts-urw-base35). Each page
-also shows kerned, spaced, squeezed, rotated, invisible and coloured text and a font that is
-not embedded. The embedded font's ToUnicode map says that code 'v' is U+00FC, so a reader
+also shows kerned, spaced, squeezed, rotated, invisible, coloured, outlined and clipping
+text and a font that is not embedded. The embedded font's ToUnicode map says that code 'v' is U+00FC, so a reader
 can tell the PDF's own text from a guess by glyph name.
 
 Usage: font_fixtures.py OUT.pdf [truetype|type1|cff ...]
@@ -27,6 +27,8 @@ LINES = [
     "BT 0 g /F1 16 Tf 0.866 0.5 -0.5 0.866 190 40 Tm (turned) Tj ET",
     "BT 3 Tr /F1 12 Tf 20 60 Td (hidden words) Tj 0 Tr ET",
     "BT 0 g /F2 12 Tf 20 25 Td (Times not embedded) Tj ET",
+    "BT 1 Tr 0.6 w 0 0.5 0 RG /F1 20 Tf 150 118 Td (Outlined) Tj 0 Tr ET",
+    "q BT 7 Tr /F1 24 Tf 110 62 Td (Clip) Tj ET 0.9 0.5 0 rg 105 55 70 30 re f Q",
 ]
 
 

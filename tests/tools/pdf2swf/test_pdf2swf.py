@@ -459,10 +459,10 @@ class VectorTests(ToolCase):
     def test_verbose_says_which_way_each_page_went(self):
         both = self.drawing("both.pdf", [
             ((400, 200), b"0 0 1 rg 10 10 100 100 re f"),
-            ((400, 200), b"BT 7 Tr /F1 12 Tf 10 10 Td (x) Tj ET 0 0 1 rg 0 0 400 200 re f"),
+            ((400, 200), b"q 10 0 0 10 10 10 cm BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q"),
         ])
         cases = [
-            ([], ["page 1: vector", "page 2: bitmap", "(not as vectors: text as a clip)"]),
+            ([], ["page 1: vector", "page 2: bitmap", "(not as vectors: an image)"]),
             (["-s", "render=bitmap"], ["page 1: bitmap", "page 2: bitmap"]),
         ]
         for args, expected in cases:
@@ -578,6 +578,31 @@ class TextTests(ToolCase):
                 hidden = self.line(glyphs, (page_height - 60) * 20)
                 self.assertEqual("".join(g.char for g in hidden), "hidden words")
                 self.assertEqual({g.color[3] for g in hidden}, {0})
+
+                # Outlined text: clear glyphs to select, their outlines stroked 0.6 pt wide.
+                outlined = self.line(glyphs, (page_height - 118) * 20)
+                self.assertEqual("".join(g.char for g in outlined), "Outlined")
+                self.assertEqual({g.color[3] for g in outlined}, {0})
+                shapes = {s.ShapeId: s for s in movie.tags if s.name == "DefineShape4"}
+                lines = [s.Shapes.LineStyles.LineStyles[0] for s in shapes.values()
+                         if s.Shapes.LineStyles.LineStyles]
+                self.assertEqual([(list(l.Color), l.Width) for l in lines], [([0, 128, 0, 255], 12)])
+
+                # Clipping text: a clip layer of the glyphs over the fill it clips, which
+                # would otherwise cover the whole rectangle at (105, 55) to (175, 85).
+                clipped = self.line(glyphs, (page_height - 62) * 20)
+                self.assertEqual("".join(g.char for g in clipped), "Clip")
+                [placements] = sprite_placements(movie)
+                clips = [(depth, shapes[shape], end) for depth, shape, end in placements[1:]
+                         if end is not None]
+                self.assertEqual(len(clips), 1)
+                depth, clip, end = clips[0]
+                covered = [shapes[shape] for d, shape, _ in placements if depth < d <= end]
+                self.assertEqual([list(s.Shapes.FillStyles.FillStyles[0].Color) for s in covered],
+                                 [[229, 128, 0, 255]])
+                xmin, xmax, ymin, ymax = clip.ShapeBounds
+                self.assertTrue(2100 < xmin < xmax < 3500 and 2300 < ymin < ymax < 2900,
+                                clip.ShapeBounds)
 
                 # The font that is not embedded comes from the system, as poppler draws it.
                 times = self.line(glyphs, (page_height - 25) * 20)

@@ -8,10 +8,6 @@ namespace pdf2swf {
 
 namespace {
 
-// PDF text render modes.
-constexpr int kFill = 0;
-constexpr int kInvisible = 3;
-
 // Private-use codes stand for glyphs the PDF gives no text for, so copying shows a gap
 // instead of a wrong letter.
 constexpr uint16_t kPrivateUseFirst = 0xE000;
@@ -49,11 +45,6 @@ GlyphPlacer::Outcome GlyphPlacer::place(GfxState* state, XRef* xref, const Affin
     if (!font) {
         return Outcome::Nothing;
     }
-    const int render = state->getRender();
-    if (render != kFill && render != kInvisible) {
-        reason = render == 1 || render == 2 ? "stroked text" : "text as a clip";
-        return Outcome::Fallback;
-    }
     const FontCache::Font* cached = cache_.find(*font, xref);
     if (!cached) {
         reason = "no readable font file for '" + font->getNameWithoutSubsetTag() + "'";
@@ -89,8 +80,7 @@ GlyphPlacer::Outcome GlyphPlacer::place(GfxState* state, XRef* xref, const Affin
 
     GfxRGB rgb;
     state->getFillRGB(&rgb);
-    // Invisible text (the words over a scanned page) is there to select, not to see.
-    const double opacity = render == kInvisible ? 0.0 : state->getFillOpacity();
+    const double opacity = state->getFillOpacity();
     glyph.color = {byteOf(rgb.r), byteOf(rgb.g), byteOf(rgb.b),
                    static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255))};
 
@@ -99,6 +89,33 @@ GlyphPlacer::Outcome GlyphPlacer::place(GfxState* state, XRef* xref, const Affin
                    cached->outlines->outline(*id));
     }
     return Outcome::Placed;
+}
+
+std::vector<Contour> GlyphPlacer::contours(GfxState* state, XRef* xref, const PlacedGlyph& glyph) {
+    std::vector<Contour> out;
+    const FontCache::Font* cached =
+        state->getFont() ? cache_.find(*state->getFont(), xref) : nullptr;
+    if (!cached) {
+        return out;
+    }
+    // Glyph units, y down, to the em square, y up, to the stage.
+    const double unit = 1.0 / kGlyphUnitsPerEm;
+    auto stage = [&glyph, unit](GlyphPoint p) {
+        const double u = p.x * unit;
+        const double v = -p.y * unit;
+        return Point{static_cast<int32_t>(std::lround(glyph.xx * u + glyph.xy * v + glyph.x)),
+                     static_cast<int32_t>(std::lround(glyph.yx * u + glyph.yy * v + glyph.y))};
+    };
+    for (const GlyphContour& contour : cached->outlines->outline(glyph.glyph).contours) {
+        Contour c;
+        c.start = stage(contour.start);
+        c.closed = true;
+        for (const GlyphEdge& edge : contour.edges) {
+            c.segments.push_back({stage(edge.control), stage(edge.to), edge.curve});
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
 }
 
 } // namespace pdf2swf

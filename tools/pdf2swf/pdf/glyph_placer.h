@@ -2,6 +2,7 @@
 
 #include "font_cache.h"
 #include "movie_fonts.h"
+#include "shape.h"
 #include "text_layout.h"
 
 #include <CharTypes.h>
@@ -23,7 +24,7 @@ public:
     enum class Outcome {
         Placed,   // `glyph` holds it
         Nothing,  // nothing to draw (no glyph for the code, or an invisible size)
-        Fallback, // text SWF cannot draw this way; `reason` says why
+        Fallback, // text SWF cannot draw; `reason` says why
     };
 
     GlyphPlacer(FontCache& cache, MovieFonts& fonts)
@@ -31,10 +32,13 @@ public:
         , fonts_(fonts) {}
 
     // (x, y) and the origin are drawChar's, in user space; `deviceToTwips` maps poppler's
-    // device space to the stage.
+    // device space to the stage. The glyph takes the fill colour whatever the render mode.
     Outcome place(GfxState* state, XRef* xref, const Affine& deviceToTwips, double x, double y,
                   double originX, double originY, CharCode code, const Unicode* unicode,
                   int unicodeLength, PlacedGlyph& glyph, std::string& reason);
+    // The outline of a glyph place() placed for the state's font, on the stage: for text
+    // that is stroked or clips.
+    std::vector<Contour> contours(GfxState* state, XRef* xref, const PlacedGlyph& glyph);
 
 private:
     FontCache& cache_;

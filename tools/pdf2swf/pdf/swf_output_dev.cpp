@@ -72,6 +72,8 @@ void SwfOutputDev::beginPage(int32_t widthTwips, int32_t heightTwips) {
 void SwfOutputDev::startPage(int, GfxState*, XRef* xref) {
     xref_ = xref;
     drawing_ = PageDrawing();
+    textStroke_.clear();
+    textClip_.clear();
     reasons_.clear();
     states_.assign(1, DeviceState{});
     // The page's own edge: drawing beyond it must not show on a larger stage.
@@ -125,6 +127,10 @@ void SwfOutputDev::fillPath(GfxState* state, FillRule rule) {
 }
 
 void SwfOutputDev::stroke(GfxState* state) {
+    strokeContours(state, toTwips(*state->getPath(), state->getCTM()));
+}
+
+void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours) {
     const double* m = state->getCTM();
     const double scaleX = std::hypot(m[0], m[1]);
     const double scaleY = std::hypot(m[2], m[3]);
@@ -156,7 +162,6 @@ void SwfOutputDev::stroke(GfxState* state) {
         break;
     }
 
-    std::vector<Contour> contours = toTwips(*state->getPath(), m);
     double phase = 0;
     const std::vector<double>& pattern = state->getLineDash(&phase);
     if (!pattern.empty()) {
@@ -233,13 +238,47 @@ void SwfOutputDev::drawChar(GfxState* state, double x, double y, double, double,
     switch (glyphs_.place(state, xref_, kDeviceToTwips, x, y, originX, originY, code, u, uLen,
                           glyph, reason)) {
     case GlyphPlacer::Outcome::Placed:
-        drawing_.paintGlyph(glyph);
         break;
     case GlyphPlacer::Outcome::Nothing:
-        break;
+        return;
     case GlyphPlacer::Outcome::Fallback:
         unsupported(reason);
-        break;
+        return;
+    }
+    // Render modes: 0 fill, 1 stroke, 2 both, 3 neither; 4 to 7 the same, adding the glyph
+    // to the clip. A glyph that is not filled is still there, clear, for players to select.
+    const int render = state->getRender();
+    const bool filled = (render & 3) == 0 || (render & 3) == 2;
+    const bool stroked = (render & 3) == 1 || (render & 3) == 2;
+    if (!filled) {
+        glyph.color.alpha = 0;
+    }
+    drawing_.paintGlyph(glyph);
+    if (stroked || (render & 4)) {
+        std::vector<Contour> outline = glyphs_.contours(state, xref_, glyph);
+        std::vector<Contour>& into = stroked ? textStroke_ : textClip_;
+        if (stroked && (render & 4)) {
+            textClip_.insert(textClip_.end(), outline.begin(), outline.end());
+        }
+        into.insert(into.end(), std::make_move_iterator(outline.begin()),
+                    std::make_move_iterator(outline.end()));
+    }
+}
+
+void SwfOutputDev::endString(GfxState* state) {
+    // The string's glyphs are stroked together, over their fills.
+    if (!textStroke_.empty()) {
+        strokeContours(state, std::move(textStroke_));
+        textStroke_.clear();
+    }
+}
+
+void SwfOutputDev::endTextObject(GfxState*) {
+    // Clipping text clips what follows the text object, until the state is restored.
+    if (!textClip_.empty()) {
+        drawing_.beginClip(fillArea(textClip_, FillRule::NonZero, 1));
+        states_.back().clipLayers = drawing_.openClips();
+        textClip_.clear();
     }
 }
 

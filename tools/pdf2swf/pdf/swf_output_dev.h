@@ -13,9 +13,9 @@ namespace pdf2swf {
 // Turns a page's drawing calls into the writer's shapes, in twips: poppler is asked to
 // display the page at 20 times the stage resolution, so device units are twips.
 //
-// It claims only what it draws: solid fills (both rules), strokes, clips, and text in
-// filled or invisible glyphs of fonts FreeType reads; Type 3 glyphs are drawn as the shapes
-// their procedures paint. Anything else it meets is recorded as a fallback reason by
+// It claims only what it draws: solid fills (both rules), strokes, clips, and text of fonts
+// FreeType reads, in every render mode; Type 3 glyphs are drawn as the shapes their
+// procedures paint. Anything else it meets is recorded as a fallback reason by
 // unsupported(), and the page is then drawn as a bitmap instead. Images (draw*Image*),
 // shadings (*ShadedFill) and transparency (groups, soft masks, blend modes) are the entry
 // points that later work turns into bitmaps, gradients and per-element bitmaps.
@@ -48,6 +48,8 @@ public:
 
     void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,
                   double originY, CharCode code, int nBytes, const Unicode* u, int uLen) override;
+    void endString(GfxState* state) override;
+    void endTextObject(GfxState* state) override;
 
     void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
                        bool invert, bool interpolate, bool inlineImg) override;
@@ -89,6 +91,8 @@ private:
     };
 
     void fillPath(GfxState* state, FillRule rule);
+    // Strokes contours in twips with the state's line style.
+    void strokeContours(GfxState* state, std::vector<Contour> contours);
     void clipPath(GfxState* state, FillRule rule);
     // Records why the page cannot be drawn as vectors; the first reason stops the page.
     void unsupported(const std::string& reason);
@@ -96,6 +100,8 @@ private:
     GlyphPlacer& glyphs_;
     XRef* xref_ = nullptr;
     PageDrawing drawing_;
+    std::vector<Contour> textStroke_; // outlines of the string's stroked glyphs
+    std::vector<Contour> textClip_;   // outlines of the text object's clipping glyphs
     std::vector<DeviceState> states_;
     std::vector<std::string> reasons_;
     int32_t widthTwips_ = 0;
