@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bitmap_encoder.h"
 #include "movie_fonts.h"
 #include "shape.h"
 #include "text_layout.h"
@@ -11,6 +12,7 @@ namespace pdf2swf {
 
 // One page's content in paint order: shapes, texts, and clip layers that show only what
 // lies inside them of the layers placed after them, until they are closed. Clip layers nest.
+// Over them lie the page's links; before them come the bitmaps its shapes show first.
 class PageDrawing {
 public:
     // A shape, or a text when `glyphs` holds any.
@@ -32,11 +34,25 @@ public:
     // Closes the innermost open clip; an unused clip layer is dropped.
     void endClip();
 
+    // A bitmap the movie holds from this page on.
+    void defineBitmap(BitmapTag bitmap) { bitmaps_.push_back(std::move(bitmap)); }
+    const std::vector<BitmapTag>& bitmaps() const { return bitmaps_; }
+
+    // A clickable area (any fill) running `actions`, over everything on the page.
+    struct Link {
+        Shape hitArea;
+        std::vector<uint8_t> actions;
+    };
+    void addLink(Link link) { links_.push_back(std::move(link)); }
+    const std::vector<Link>& links() const { return links_; }
+
     size_t openClips() const { return open_.size(); }
     const std::vector<Layer>& layers() const { return layers_; }
 
 private:
     std::vector<Layer> layers_;
+    std::vector<BitmapTag> bitmaps_;
+    std::vector<Link> links_;
     std::vector<size_t> open_;
     bool textOpen_ = false; // the last layer is a text that later glyphs may join
 };

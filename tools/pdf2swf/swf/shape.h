@@ -1,5 +1,7 @@
 #pragma once
 
+#include "matrix.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -34,9 +36,31 @@ struct Rgba {
     friend bool operator==(const Rgba&, const Rgba&) = default;
 };
 
-// A solid fill. Gradients and bitmap fills are further kinds of fill style.
+// A gradient's colour at `ratio`, 0 at the gradient's start and 255 at its end.
+struct GradientStop {
+    uint8_t ratio = 0;
+    Rgba color;
+    friend bool operator==(const GradientStop&, const GradientStop&) = default;
+};
+
+enum class FillKind : uint8_t {
+    Solid,
+    LinearGradient, // along x, from -16384 to 16384 in the gradient's own space
+    RadialGradient, // from the centre to radius 16384 in the gradient's own space
+    FocalGradient,  // a radial gradient starting at `focalPoint` times the radius along x
+    Bitmap,         // the bitmap's pixels, one unit each, shown once
+};
+
+// How a shape's area is filled. `matrix` maps a gradient's or bitmap's own space into the
+// shape's twips; beyond its ends a gradient keeps the colour of its end stops.
 struct FillStyle {
     Rgba color;
+    FillKind kind = FillKind::Solid;
+    std::vector<GradientStop> stops;
+    double focalPoint = 0; // -1 to 1
+    uint16_t bitmapId = 0;
+    bool smoothed = true; // a scaled bitmap is smoothed, not shown in blocks
+    SwfMatrix matrix;
 };
 
 enum class LineCap : uint8_t { Round = 0, None = 1, Square = 2 };

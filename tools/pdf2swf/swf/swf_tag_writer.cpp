@@ -152,6 +152,14 @@ void SwfTagWriter::tag(uint16_t code, const std::vector<uint8_t>& body) {
     file_.write(body);
 }
 
+void SwfTagWriter::bitmapTag(uint16_t code, const std::vector<uint8_t>& body) {
+    if (body.size() > 0xFFFFFFFFu) {
+        throw Error("a bitmap is too large for a SWF tag");
+    }
+    tagHeader(code, static_cast<uint32_t>(body.size()), true);
+    file_.write(body);
+}
+
 void SwfTagWriter::appendTag(std::vector<uint8_t>& out, uint16_t code,
                              const std::vector<uint8_t>& body) {
     BitWriter header;

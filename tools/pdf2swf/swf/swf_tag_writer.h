@@ -43,6 +43,8 @@ public:
 
     // A tag whose body a record writer built.
     void tag(uint16_t code, const std::vector<uint8_t>& body);
+    // The same for a bitmap tag, which players expect with the long header.
+    void bitmapTag(uint16_t code, const std::vector<uint8_t>& body);
     // The same tag appended to `out`, for tags nested in a sprite.
     static void appendTag(std::vector<uint8_t>& out, uint16_t code,
                           const std::vector<uint8_t>& body);

@@ -13,6 +13,8 @@ enum TagCode : uint16_t {
     kDefineBitsLossless = 20,
     kDefineBitsJpeg2 = 21,
     kPlaceObject2 = 26,
+    kDefineButton2 = 34,
+    kDefineBitsLossless2 = 36,
     kDefineSprite = 39,
     kFileAttributes = 69,
     kDefineShape4 = 83,

@@ -2,6 +2,7 @@
 
 #include "bit_writer.h"
 #include "error.h"
+#include "matrix.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -28,30 +29,6 @@ void writeRect(BitWriter& out, const GlyphBounds& box) {
     for (int32_t value : {box.xMin, box.xMax, box.yMin, box.yMax}) {
         out.signedBits(value, n);
     }
-    out.align();
-}
-
-void writeMatrix(BitWriter& out, const SwfMatrix& m) {
-    const bool scale = m.scaleX != 0x10000 || m.scaleY != 0x10000;
-    out.bits(scale ? 1 : 0, 1);
-    if (scale) {
-        const int n = signedBitsFor({m.scaleX, m.scaleY});
-        out.bits(static_cast<uint32_t>(n), 5);
-        out.signedBits(m.scaleX, n);
-        out.signedBits(m.scaleY, n);
-    }
-    const bool rotate = m.rotateSkew0 != 0 || m.rotateSkew1 != 0;
-    out.bits(rotate ? 1 : 0, 1);
-    if (rotate) {
-        const int n = signedBitsFor({m.rotateSkew0, m.rotateSkew1});
-        out.bits(static_cast<uint32_t>(n), 5);
-        out.signedBits(m.rotateSkew0, n);
-        out.signedBits(m.rotateSkew1, n);
-    }
-    const int n = signedBitsFor({m.translateX, m.translateY});
-    out.bits(static_cast<uint32_t>(n), 5);
-    out.signedBits(m.translateX, n);
-    out.signedBits(m.translateY, n);
     out.align();
 }
 

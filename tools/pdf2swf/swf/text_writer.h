@@ -1,24 +1,13 @@
 #pragma once
 
 #include "glyph.h"
+#include "matrix.h"
 #include "shape.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace pdf2swf {
-
-// A SWF MATRIX with its scale and skew in 16.16 fixed point:
-// x' = scaleX * x + rotateSkew1 * y + translateX, y' = rotateSkew0 * x + scaleY * y + translateY.
-struct SwfMatrix {
-    int32_t scaleX = 0x10000;
-    int32_t rotateSkew0 = 0;
-    int32_t rotateSkew1 = 0;
-    int32_t scaleY = 0x10000;
-    int32_t translateX = 0;
-    int32_t translateY = 0;
-    bool operator==(const SwfMatrix&) const = default;
-};
 
 struct TextGlyphEntry {
     uint16_t index = 0;

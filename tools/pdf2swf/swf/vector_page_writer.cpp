@@ -1,6 +1,7 @@
 #include "vector_page_writer.h"
 
 #include "bit_writer.h"
+#include "define_button2.h"
 #include "define_shape.h"
 #include "error.h"
 #include "font_writer.h"
@@ -21,11 +22,15 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
                                     const std::vector<std::vector<uint8_t>>& fonts,
                                     const PageDrawing& drawing) {
     const auto& layers = drawing.layers();
-    if (layers.size() >= 0xFFFF) {
+    if (layers.size() + drawing.links().size() >= 0xFFFF) {
         throw Error("page " + std::to_string(frame.pageNumber) +
                     " has too many shapes for a sprite");
     }
     size_t bytes = 0;
+    for (const BitmapTag& bitmap : drawing.bitmaps()) {
+        bytes += bitmap.body.size();
+        swf_.bitmapTag(bitmap.code, bitmap.body);
+    }
     for (const auto& font : fonts) {
         bytes += font.size();
         swf_.tag(kDefineFont3Code, font);
@@ -58,6 +63,21 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
         }
         SwfTagWriter::appendTag(control, kPlaceObject2, placeObject2(place));
     }
+    const auto& links = drawing.links();
+    for (size_t i = 0; i < links.size(); ++i) {
+        const auto shapeId = static_cast<uint16_t>(spriteId + 1 + 2 * i);
+        const auto buttonId = static_cast<uint16_t>(shapeId + 1);
+        std::vector<uint8_t> body = defineShape4(shapeId, links[i].hitArea);
+        bytes += body.size();
+        swf_.tag(kDefineShape4, body);
+        body = defineButton2(buttonId, shapeId, links[i].actions);
+        bytes += body.size();
+        swf_.tag(kDefineButton2, body);
+        Placement place;
+        place.characterId = buttonId;
+        place.depth = static_cast<uint16_t>(layers.size() + 1 + i);
+        SwfTagWriter::appendTag(control, kPlaceObject2, placeObject2(place));
+    }
     SwfTagWriter::appendTag(control, kShowFrame, {});
     SwfTagWriter::appendTag(control, kEnd, {});
     std::vector<uint8_t> body = sprite.bytes();
@@ -73,7 +93,10 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
     return "page " + std::to_string(frame.pageNumber) + ": vector, " + std::to_string(shapes) +
            (shapes == 1 ? " shape, " : " shapes, ") + std::to_string(texts) +
            (texts == 1 ? " text, " : " texts, ") + std::to_string(fonts.size()) +
-           (fonts.size() == 1 ? " font, " : " fonts, ") + std::to_string(bytes + body.size()) +
+           (fonts.size() == 1 ? " font, " : " fonts, ") + std::to_string(drawing.bitmaps().size()) +
+           (drawing.bitmaps().size() == 1 ? " bitmap, " : " bitmaps, ") +
+           std::to_string(links.size()) + (links.size() == 1 ? " link, " : " links, ") +
+           std::to_string(bytes + body.size()) +
            " bytes";
 }
 

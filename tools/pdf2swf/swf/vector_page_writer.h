@@ -16,16 +16,19 @@ struct VectorFrame {
     bool first = false;
 };
 
-// Writes one frame per drawn page: the fonts it defines, a DefineShape4 or DefineText2 per
-// layer, a one-frame sprite placing them in paint order (clip layers with their clip
-// depth), and the sprite placed over the page before.
+// Writes one frame per drawn page: the bitmaps and fonts it defines, a DefineShape4 or
+// DefineText2 per layer, a hit shape and a DefineButton2 per link, a one-frame sprite
+// placing them in paint order (clip layers with their clip depth, links on top), and the
+// sprite placed over the page before.
 class VectorPageWriter {
 public:
     VectorPageWriter(SwfTagWriter& swf, bool stopEveryPage)
         : swf_(swf)
         , stopEveryPage_(stopEveryPage) {}
 
-    static size_t idsNeeded(const PageDrawing& drawing) { return drawing.layers().size() + 1; }
+    static size_t idsNeeded(const PageDrawing& drawing) {
+        return drawing.layers().size() + 1 + 2 * drawing.links().size();
+    }
     // Returns how the page was stored, for the progress log.
     // `fonts` are DefineFont3 bodies, written first.
     std::string write(const VectorFrame& frame, const std::vector<std::vector<uint8_t>>& fonts,
