@@ -126,7 +126,7 @@ void Converter::convert() const {
     swf.setBackgroundColor(0xFF, 0xFF, 0xFF);
 
     const PageRenderer renderer(document);
-    PageVectorizer vectorizer(document);
+    PageVectorizer vectorizer(document, pages, options_.jpegQuality);
     PageWriter bitmapWriter(swf, options_.jpegQuality, options_.stopEveryPage);
     VectorPageWriter vectorWriter(swf, options_.stopEveryPage);
     CharacterIds ids;

@@ -2,6 +2,7 @@
 
 #include "font_cache.h"
 #include "glyph_placer.h"
+#include "page_links.h"
 #include "pdf_document.h"
 #include "swf_output_dev.h"
 
@@ -20,18 +21,23 @@ bool stopDrawing(void* device) {
 
 } // namespace
 
-PageVectorizer::PageVectorizer(const PdfDocument& document)
+PageVectorizer::PageVectorizer(const PdfDocument& document, const std::vector<int>& pages,
+                               int jpegQuality)
     : document_(document)
     , fontCache_(std::make_unique<FontCache>(fonts_))
     , glyphs_(std::make_unique<GlyphPlacer>(*fontCache_, fonts_))
-    , device_(std::make_unique<SwfOutputDev>(*glyphs_)) {}
+    , device_(std::make_unique<SwfOutputDev>(*glyphs_, jpegQuality)) {
+    for (size_t i = 0; i < pages.size(); ++i) {
+        frames_.emplace(pages[i], static_cast<int>(i));
+    }
+}
 
 PageVectorizer::~PageVectorizer() = default;
 
 VectorPage PageVectorizer::draw(int pageNumber, double dpi, int32_t widthTwips, int32_t heightTwips,
                                 const std::function<uint16_t(size_t)>& takeIds) {
     document_.checkPage(pageNumber);
-    device_->beginPage(widthTwips, heightTwips);
+    device_->beginPage(widthTwips, heightTwips, takeIds);
     // Twenty device units per stage pixel: the device draws in twips.
     const double twipsDpi = dpi * 20;
     document_.popplerDocument().displayPage(device_.get(), pageNumber, twipsDpi, twipsDpi, 0, false,
@@ -45,8 +51,10 @@ VectorPage PageVectorizer::draw(int pageNumber, double dpi, int32_t widthTwips, 
     if (!page.fallbackReasons.empty()) {
         page.drawing = PageDrawing();
         fonts_.discardPage();
+        device_->forgetPageBitmaps();
         return page;
     }
+    addLinks(document_.popplerDocument(), pageNumber, device_->pageMatrix(), frames_, page.drawing);
     uint16_t fontId = takeIds(fonts_.waitingFonts());
     page.fonts = fonts_.commitPage([&fontId] { return fontId++; });
     page.drawing.layOutText(fonts_);

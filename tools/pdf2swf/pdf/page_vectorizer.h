@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,10 @@ struct VectorPage {
 // first.
 class PageVectorizer {
 public:
-    explicit PageVectorizer(const PdfDocument& document);
+    // `pages` are the movie's pages in frame order, for links between them; images that are
+    // not stored as they are in the PDF are stored as JPEG at `jpegQuality` where lossless
+    // would not do.
+    PageVectorizer(const PdfDocument& document, const std::vector<int>& pages, int jpegQuality);
     ~PageVectorizer();
     PageVectorizer(const PageVectorizer&) = delete;
     PageVectorizer& operator=(const PageVectorizer&) = delete;
@@ -41,6 +45,7 @@ public:
 
 private:
     const PdfDocument& document_;
+    std::map<int, int> frames_; // page number -> its first frame
     MovieFonts fonts_;
     std::unique_ptr<FontCache> fontCache_;
     std::unique_ptr<GlyphPlacer> glyphs_;

@@ -1,7 +1,10 @@
 #include "swf_output_dev.h"
 
 #include "dashes.h"
+#include "image_reader.h"
+#include "matrix.h"
 #include "path_conversion.h"
+#include "shading_fill.h"
 
 #include <GfxFont.h>
 #include <GfxState.h>
@@ -64,13 +67,23 @@ double sharpestJoin(const std::vector<Contour>& contours) {
 
 } // namespace
 
-void SwfOutputDev::beginPage(int32_t widthTwips, int32_t heightTwips) {
+void SwfOutputDev::beginPage(int32_t widthTwips, int32_t heightTwips, TakeIds takeIds) {
     widthTwips_ = widthTwips;
     heightTwips_ = heightTwips;
+    takeIds_ = std::move(takeIds);
+    pageBitmaps_.clear();
 }
 
-void SwfOutputDev::startPage(int, GfxState*, XRef* xref) {
+void SwfOutputDev::forgetPageBitmaps() {
+    for (const BitmapKey& key : pageBitmaps_) {
+        bitmaps_.erase(key);
+    }
+    pageBitmaps_.clear();
+}
+
+void SwfOutputDev::startPage(int, GfxState* state, XRef* xref) {
     xref_ = xref;
+    std::copy_n(state->getCTM(), 6, pageMatrix_.begin());
     drawing_ = PageDrawing();
     textStroke_.clear();
     textClip_.clear();
@@ -119,7 +132,9 @@ void SwfOutputDev::fillPath(GfxState* state, FillRule rule) {
     GfxRGB rgb;
     state->getFillRGB(&rgb);
     Shape shape;
-    shape.fills.push_back({rgba(rgb, state->getFillOpacity())});
+    FillStyle fill;
+    fill.color = rgba(rgb, state->getFillOpacity());
+    shape.fills.push_back(fill);
     shape.parts = fillArea(toTwips(*state->getPath(), state->getCTM()), rule, 1);
     if (!shape.parts.empty()) {
         drawing_.paint(std::move(shape));
@@ -282,54 +297,169 @@ void SwfOutputDev::endTextObject(GfxState*) {
     }
 }
 
-void SwfOutputDev::drawImageMask(GfxState*, Object*, Stream*, int, int, bool, bool, bool) {
-    unsupported("an image mask");
+void SwfOutputDev::showImage(
+    GfxState* state, Object* ref, uint32_t variant, bool interpolate,
+    const std::function<BitmapTag(uint16_t id, int& width, int& height)>& read) {
+    std::optional<BitmapKey> key;
+    if (ref && ref->isRef()) {
+        key = BitmapKey{ref->getRef().num, ref->getRef().gen, variant};
+        if (const auto stored = bitmaps_.find(*key); stored != bitmaps_.end()) {
+            placeBitmap(state, stored->second, interpolate);
+            return;
+        }
+    }
+    StoredBitmap bitmap;
+    bitmap.id = takeIds_(1);
+    drawing_.defineBitmap(read(bitmap.id, bitmap.width, bitmap.height));
+    if (key) {
+        bitmaps_[*key] = bitmap;
+        pageBitmaps_.push_back(*key);
+    }
+    placeBitmap(state, bitmap, interpolate);
+}
+
+void SwfOutputDev::placeBitmap(GfxState* state, const StoredBitmap& bitmap, bool interpolate) {
+    // Image space's unit square holds the image, its first row at the top (y = 1): pixel
+    // (i, j) lies at (i / width, 1 - j / height).
+    const double* m = state->getCTM();
+    const double w = bitmap.width;
+    const double h = bitmap.height;
+    Shape shape;
+    FillStyle fill;
+    fill.kind = FillKind::Bitmap;
+    fill.bitmapId = bitmap.id;
+    fill.matrix = swfMatrix(m[0] / w, m[1] / w, -m[2] / h, -m[3] / h, m[2] + m[4], m[3] + m[5]);
+    // Enlarged pixels stay sharp blocks unless the PDF asks for them smoothed, as poppler
+    // draws them.
+    constexpr double kStagePixel = 20;
+    fill.smoothed = interpolate || std::hypot(m[0], m[1]) / w < kStagePixel ||
+                    std::hypot(m[2], m[3]) / h < kStagePixel;
+    shape.fills.push_back(fill);
+    auto corner = [m](double x, double y) {
+        return Point{static_cast<int32_t>(std::llround(m[0] * x + m[2] * y + m[4])),
+                     static_cast<int32_t>(std::llround(m[1] * x + m[3] * y + m[5]))};
+    };
+    Contour square;
+    square.start = corner(0, 0);
+    square.segments = {
+        {{}, corner(1, 0), false}, {{}, corner(1, 1), false}, {{}, corner(0, 1), false}};
+    square.closed = true;
+    shape.parts = fillArea({square}, FillRule::NonZero, 1);
+    if (!shape.parts.empty()) {
+        drawing_.paint(std::move(shape));
+    }
+}
+
+void SwfOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
+                                 bool invert, bool interpolate, bool) {
+    if (state->getFillColorSpace()->getMode() == csPattern) {
+        unsupported("an image mask filled with a pattern");
+        return;
+    }
+    GfxRGB rgb;
+    state->getFillRGB(&rgb);
+    const Rgba color = rgba(rgb, state->getFillOpacity());
+    const uint32_t variant = uint32_t(color.red) << 24 | uint32_t(color.green) << 16 |
+                             uint32_t(color.blue) << 8 | color.alpha;
+    showImage(state, ref, variant, interpolate, [&](uint16_t id, int& w, int& h) {
+        const ImagePixels pixels = readStencil(str, width, height, invert, color);
+        w = pixels.width;
+        h = pixels.height;
+        return bitmapEncoder_.encode(id, pixels.bitmap(), true);
+    });
 }
 
 void SwfOutputDev::setSoftMaskFromImageMask(GfxState*, Object*, Stream*, int, int, bool, bool,
                                             double*) {
-    unsupported("an image mask");
+    unsupported("an image mask filled with a pattern");
 }
 
 void SwfOutputDev::unsetSoftMaskFromImageMask(GfxState*, double*) {}
 
-void SwfOutputDev::drawImage(GfxState*, Object*, Stream*, int, int, GfxImageColorMap*, bool,
-                             const int*, bool) {
-    unsupported("an image");
+void SwfOutputDev::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                             GfxImageColorMap* colorMap, bool interpolate, const int* maskColors,
+                             bool inlineImg) {
+    const double opacity = state->getFillOpacity();
+    // The variant tells images drawn at another opacity apart.
+    const auto variant = static_cast<uint32_t>(std::lround(opacity * 255));
+    showImage(state, ref, variant, interpolate, [&](uint16_t id, int& w, int& h) {
+        if (!maskColors && !inlineImg && opacity >= 1) {
+            if (auto jpeg = storedJpeg(str, width, height, *colorMap)) {
+                w = width;
+                h = height;
+                return BitmapEncoder::jpeg(id, *jpeg);
+            }
+        }
+        const ImagePixels pixels = readImage(str, width, height, *colorMap, maskColors, opacity);
+        w = pixels.width;
+        h = pixels.height;
+        return bitmapEncoder_.encode(id, pixels.bitmap(), pixels.alpha);
+    });
 }
 
-void SwfOutputDev::drawMaskedImage(GfxState*, Object*, Stream*, int, int, GfxImageColorMap*, bool,
-                                   Stream*, int, int, bool, bool) {
-    unsupported("an image");
+void SwfOutputDev::drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                                   GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr,
+                                   int maskWidth, int maskHeight, bool maskInvert, bool) {
+    const double opacity = state->getFillOpacity();
+    showImage(state, ref, static_cast<uint32_t>(std::lround(opacity * 255)), interpolate,
+              [&](uint16_t id, int& w, int& h) {
+                  ImagePixels pixels = readImage(str, width, height, *colorMap, nullptr, opacity);
+                  applyMask(pixels, maskStr, maskWidth, maskHeight, maskInvert);
+                  w = pixels.width;
+                  h = pixels.height;
+                  return bitmapEncoder_.encode(id, pixels.bitmap(), true);
+              });
 }
 
-void SwfOutputDev::drawSoftMaskedImage(GfxState*, Object*, Stream*, int, int, GfxImageColorMap*,
-                                       bool, Stream*, int, int, GfxImageColorMap*, bool) {
-    unsupported("an image");
+void SwfOutputDev::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width,
+                                       int height, GfxImageColorMap* colorMap, bool interpolate,
+                                       Stream* maskStr, int maskWidth, int maskHeight,
+                                       GfxImageColorMap* maskColorMap, bool) {
+    const double opacity = state->getFillOpacity();
+    showImage(state, ref, static_cast<uint32_t>(std::lround(opacity * 255)), interpolate,
+              [&](uint16_t id, int& w, int& h) {
+                  ImagePixels pixels = readImage(str, width, height, *colorMap, nullptr, opacity);
+                  applySoftMask(pixels, maskStr, maskWidth, maskHeight, *maskColorMap);
+                  w = pixels.width;
+                  h = pixels.height;
+                  return bitmapEncoder_.encode(id, pixels.bitmap(), true);
+              });
 }
 
 bool SwfOutputDev::functionShadedFill(GfxState*, GfxFunctionShading*) {
-    unsupported("a shading");
+    unsupported("a function-based shading");
     return true;
 }
 
-bool SwfOutputDev::axialShadedFill(GfxState*, GfxAxialShading*, double, double) {
-    unsupported("a shading");
+bool SwfOutputDev::axialShadedFill(GfxState* state, GfxAxialShading* shading, double, double) {
+    if (auto shape = axialGradient(*state, *shading)) {
+        if (!shape->parts.empty()) {
+            drawing_.paint(std::move(*shape));
+        }
+    } else {
+        unsupported("an axial shading of no length");
+    }
     return true;
 }
 
-bool SwfOutputDev::radialShadedFill(GfxState*, GfxRadialShading*, double, double) {
-    unsupported("a shading");
+bool SwfOutputDev::radialShadedFill(GfxState* state, GfxRadialShading* shading, double, double) {
+    if (auto shape = radialGradient(*state, *shading)) {
+        if (!shape->parts.empty()) {
+            drawing_.paint(std::move(*shape));
+        }
+    } else {
+        unsupported("a radial shading between circles SWF cannot show");
+    }
     return true;
 }
 
 bool SwfOutputDev::gouraudTriangleShadedFill(GfxState*, GfxGouraudTriangleShading*) {
-    unsupported("a shading");
+    unsupported("a triangle mesh shading");
     return true;
 }
 
 bool SwfOutputDev::patchMeshShadedFill(GfxState*, GfxPatchMeshShading*) {
-    unsupported("a shading");
+    unsupported("a patch mesh shading");
     return true;
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "bitmap_encoder.h"
 #include "fill_area.h"
 #include "glyph_placer.h"
 #include "page_drawing.h"
 
 #include <OutputDev.h>
+#include <array>
+#include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace pdf2swf {
@@ -13,21 +18,28 @@ namespace pdf2swf {
 // Turns a page's drawing calls into the writer's shapes, in twips: poppler is asked to
 // display the page at 20 times the stage resolution, so device units are twips.
 //
-// It claims only what it draws: solid fills (both rules), strokes, clips, and text of fonts
-// FreeType reads, in every render mode; Type 3 glyphs are drawn as the shapes their
-// procedures paint. Anything else it meets is recorded as a fallback reason by
-// unsupported(), and the page is then drawn as a bitmap instead. Images (draw*Image*),
-// shadings (*ShadedFill) and transparency (groups, soft masks, blend modes) are the entry
-// points that later work turns into bitmaps, gradients and per-element bitmaps.
+// It claims only what it draws: solid fills (both rules), strokes, clips, text of fonts
+// FreeType reads in every render mode, images (with their masks, stencil masks included),
+// and axial and radial shadings SWF has gradients for; Type 3 glyphs are drawn as the
+// shapes their procedures paint. Anything else it meets is recorded as a fallback reason by
+// unsupported(), and the page is then drawn as a bitmap instead.
 class SwfOutputDev : public OutputDev {
 public:
-    explicit SwfOutputDev(GlyphPlacer& glyphs)
-        : glyphs_(glyphs) {}
+    using TakeIds = std::function<uint16_t(size_t)>;
 
-    // Starts a page of the given size; drawing outside it is clipped away.
-    void beginPage(int32_t widthTwips, int32_t heightTwips);
+    SwfOutputDev(GlyphPlacer& glyphs, int jpegQuality)
+        : glyphs_(glyphs)
+        , bitmapEncoder_(jpegQuality) {}
+
+    // Starts a page of the given size; drawing outside it is clipped away. Bitmaps take
+    // their character ids from `takeIds(count)` as they are met.
+    void beginPage(int32_t widthTwips, int32_t heightTwips, TakeIds takeIds);
     PageDrawing takeDrawing();
     const std::vector<std::string>& fallbackReasons() const { return reasons_; }
+    // The page was not written as drawn: the bitmaps it defined are not in the movie.
+    void forgetPageBitmaps();
+    // Maps the page's default space to device twips.
+    const std::array<double, 6>& pageMatrix() const { return pageMatrix_; }
 
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return true; }
@@ -90,6 +102,19 @@ private:
         size_t clipLayers = 0; // clip layers open at this level
     };
 
+    // A bitmap stored once per movie: an image's object, and for a stencil its colour.
+    using BitmapKey = std::tuple<int, int, uint32_t>;
+    struct StoredBitmap {
+        uint16_t id = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Shows the image's bitmap, made by `read` unless the movie holds it already.
+    void showImage(GfxState* state, Object* ref, uint32_t variant, bool interpolate,
+                   const std::function<BitmapTag(uint16_t id, int& width, int& height)>& read);
+    // A bitmap placed as the image space's unit square.
+    void placeBitmap(GfxState* state, const StoredBitmap& bitmap, bool interpolate);
+
     void fillPath(GfxState* state, FillRule rule);
     // Strokes contours in twips with the state's line style.
     void strokeContours(GfxState* state, std::vector<Contour> contours);
@@ -98,6 +123,11 @@ private:
     void unsupported(const std::string& reason);
 
     GlyphPlacer& glyphs_;
+    BitmapEncoder bitmapEncoder_;
+    TakeIds takeIds_;
+    std::map<BitmapKey, StoredBitmap> bitmaps_;
+    std::vector<BitmapKey> pageBitmaps_; // the keys the page added
+    std::array<double, 6> pageMatrix_{};
     XRef* xref_ = nullptr;
     PageDrawing drawing_;
     std::vector<Contour> textStroke_; // outlines of the string's stroked glyphs

@@ -23,7 +23,7 @@ std::vector<uint8_t> defineButton2(uint16_t buttonId, uint16_t hitShapeId,
     std::vector<uint8_t> out = body.bytes();
     out.insert(out.end(), records.bytes().begin(), records.bytes().end());
     BitWriter condition;
-    condition.u16(0); // CondActionSize: the last condition
+    condition.u16(0);   // CondActionSize: the last condition
     condition.u8(0x08); // CondOverDownToOverUp: a click released over the button
     condition.u8(0);
     out.insert(out.end(), condition.bytes().begin(), condition.bytes().end());

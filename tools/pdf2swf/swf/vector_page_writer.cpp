@@ -96,8 +96,7 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
            (fonts.size() == 1 ? " font, " : " fonts, ") + std::to_string(drawing.bitmaps().size()) +
            (drawing.bitmaps().size() == 1 ? " bitmap, " : " bitmaps, ") +
            std::to_string(links.size()) + (links.size() == 1 ? " link, " : " links, ") +
-           std::to_string(bytes + body.size()) +
-           " bytes";
+           std::to_string(bytes + body.size()) + " bytes";
 }
 
 } // namespace pdf2swf
