@@ -329,11 +329,11 @@ void SwfOutputDev::placeBitmap(GfxState* state, const StoredBitmap& bitmap, bool
     fill.kind = FillKind::Bitmap;
     fill.bitmapId = bitmap.id;
     fill.matrix = swfMatrix(m[0] / w, m[1] / w, -m[2] / h, -m[3] / h, m[2] + m[4], m[3] + m[5]);
-    // Enlarged pixels stay sharp blocks unless the PDF asks for them smoothed, as poppler
-    // draws them.
-    constexpr double kStagePixel = 20;
-    fill.smoothed = interpolate || std::hypot(m[0], m[1]) / w < kStagePixel ||
-                    std::hypot(m[2], m[3]) / h < kStagePixel;
+    // As poppler draws them: image pixels enlarged to 4 stage pixels or more are sharp
+    // blocks, unless the PDF asks for them smoothed.
+    constexpr double kBlockTwips = 4 * 20;
+    fill.smoothed = interpolate || (std::hypot(m[0], m[1]) / w < kBlockTwips &&
+                                    std::hypot(m[2], m[3]) / h < kBlockTwips);
     shape.fills.push_back(fill);
     auto corner = [m](double x, double y) {
         return Point{static_cast<int32_t>(std::llround(m[0] * x + m[2] * y + m[4])),
