@@ -10,7 +10,7 @@ from yaswfp.swfparser import SWFParser
 # A font's language code 0 means "none"; yaswfp's table of codes starts at 1.
 swfparser.LANGCODES.setdefault(0, "None")
 
-LONG_HEADER_TAGS = {20: "DefineBitsLossless", 21: "DefineBitsJPEG2"}
+LONG_HEADER_TAGS = {20: "DefineBitsLossless", 21: "DefineBitsJPEG2", 36: "DefineBitsLossless2"}
 
 
 class Movie:

@@ -4,6 +4,7 @@ movie it writes, read back by Debian's yaswfp parser.
 
 Run: test_pdf2swf.py PATH/TO/pdf2swf [unittest arguments, e.g. a class name]
 """
+import io
 import os
 import shutil
 import signal
@@ -13,14 +14,18 @@ import sys
 import tempfile
 import time
 import unittest
+import zlib
+
+from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import font_fixtures  # noqa: E402
+import image_pdf  # noqa: E402
 import make_pdf  # noqa: E402
 from drawing_pdf import star, write_drawing  # noqa: E402
 from swf_check import (LONG_HEADER_TAGS, Movie, fill_winding, fonts,  # noqa: E402
-                       lossless_pixels, shape_edges, sprite_placements, text_glyphs)
+                       lossless_pixels, matrix_of, shape_edges, sprite_placements, text_glyphs)
 
 TOOL = None
 LETTER = (612, 792)
@@ -459,10 +464,11 @@ class VectorTests(ToolCase):
     def test_verbose_says_which_way_each_page_went(self):
         both = self.drawing("both.pdf", [
             ((400, 200), b"0 0 1 rg 10 10 100 100 re f"),
-            ((400, 200), b"q 10 0 0 10 10 10 cm BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q"),
+            ((400, 200), b"q 1 0 0 3 0 0 cm 2 w 10 10 m 100 10 l S Q"),
         ])
         cases = [
-            ([], ["page 1: vector", "page 2: bitmap", "(not as vectors: an image)"]),
+            ([], ["page 1: vector", "page 2: bitmap",
+                  "(not as vectors: a stroke under an uneven scale)"]),
             (["-s", "render=bitmap"], ["page 1: bitmap", "page 2: bitmap"]),
         ]
         for args, expected in cases:
@@ -630,6 +636,168 @@ class TextTests(ToolCase):
                 self.assertEqual(len(codes), len(set(codes)), "a glyph defined twice")
                 used = {g.char for g in glyphs if g.font in {f.FontID for f in defined}}
                 self.assertEqual({chr(c) for c in codes}, used, "glyphs defined but not used")
+
+
+class ImageTests(ToolCase):
+    """Images become bitmaps stored once per movie, JPEG data as the PDF holds it; axial and
+    radial shadings become gradients; links become buttons; what SWF cannot show makes the
+    page a bitmap, and the run says why."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.jpeg = image_pdf.photo_jpeg()
+        image = b"/Type /XObject /Subtype /Image /BitsPerComponent 8 "
+        shared = {
+            3: image_pdf.stream(image + b"/Width 96 /Height 64 /ColorSpace /DeviceRGB "
+                                b"/Filter /DCTDecode", cls.jpeg),
+            # A red pixel beside a blue one.
+            4: image_pdf.stream(image + b"/Width 2 /Height 1 /ColorSpace /DeviceRGB",
+                                b"\xff\x00\x00\x00\x00\xff"),
+            # Rows 00001111 and 11110000: paints where 0.
+            5: image_pdf.stream(b"/Type /XObject /Subtype /Image /Width 8 /Height 2 "
+                                b"/ImageMask true", b"\x0f\xf0"),
+            # The same JPEG with its values inverted: decoded, not passed through.
+            6: image_pdf.stream(image + b"/Width 96 /Height 64 /ColorSpace /DeviceRGB "
+                                b"/Decode [1 0 1 0 1 0] /Filter /DCTDecode", cls.jpeg),
+            7: b"<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [100 0 300 0] "
+               b"/Extend [true true] /Function << /FunctionType 2 /Domain [0 1] "
+               b"/C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>",
+            8: b"<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [200 100 0 200 100 80] "
+               b"/Function << /FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0 0.5 0] /N 3 >> >>",
+            9: b"<< /Type /Annot /Subtype /Link /Rect [10 10 110 60] "
+               b"/A << /S /URI /URI (https://example.org/flintvale) >> >>",
+            # Pages are objects 12, 14, 16 and 18.
+            10: b"<< /Type /Annot /Subtype /Link /Rect [200 10 300 60] /Dest [14 0 R /Fit] >>",
+            11: b"<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 "
+                b"/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 400 0 200 0 1 0 1 0 1] "
+                b"/Length 15 >>\nstream\n\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00"
+                b"\xff\x00\x80\xff\x00\x00\xff\nendstream",
+        }
+        resources = (b"/XObject << /Photo 3 0 R /Pixels 4 0 R /Stencil 5 0 R /Negative 6 0 R >> "
+                     b"/Shading << /Axial 7 0 R /Radial 8 0 R /Mesh 11 0 R >>")
+        pages = [
+            ((400, 200), b"q 192 0 0 128 10 60 cm /Photo Do Q q 40 0 0 20 250 150 cm /Pixels Do Q "
+             b"0 1 0 rg q 80 0 0 20 250 100 cm /Stencil Do Q", resources, b"9 0 R 10 0 R"),
+            ((400, 200), b"q 96 0 0 64 300 130 cm /Photo Do Q q 0 0 400 60 re W n /Axial sh Q "
+             b"/Radial sh", resources, b""),
+            ((400, 200), b"q 96 0 0 64 10 10 cm /Negative Do Q", resources, b""),
+            ((400, 200), b"/Mesh sh", resources, b""),
+        ]
+        cls.images = os.path.join(cls.dir, "images.pdf")
+        assert image_pdf.write_pdf(cls.images, pages, shared) == [12, 14, 16, 18]
+
+    def shapes_by_id(self, movie):
+        return {t.ShapeId: t for t in movie.tags if t.name == "DefineShape4"}
+
+    def bitmap_fills(self, movie):
+        """(shape, fill) of every bitmap fill, in order."""
+        return [(s, f) for s in self.shapes_by_id(movie).values()
+                for f in s.Shapes.FillStyles.FillStyles if f.FillStyleType in (0x41, 0x43)]
+
+    def test_images_are_bitmaps_in_their_place(self):
+        movie = self.convert(self.images, "-p", "1-2")
+        self.assertTrue(movie.parsed_to_end)
+        bitmaps = {struct.unpack("<H", p[:2])[0]: (c, p) for c, p in movie.bitmaps()}
+        # The photo is stored once for both pages, as the PDF's own JPEG data.
+        jpegs = [p for c, p in bitmaps.values() if c == 21]
+        self.assertEqual(len(jpegs), 1)
+        self.assertEqual(jpegs[0][2:], self.jpeg)
+        fills = self.bitmap_fills(movie)
+        photo_id = struct.unpack("<H", jpegs[0][:2])[0]
+        photos = [(s, f) for s, f in fills if f.BitmapId == photo_id]
+        self.assertEqual(len(photos), 2)
+        # Page 1 shows it 192 x 128 pt from (10, 60), y downwards from the top: the fill
+        # matrix spreads its 96 x 64 pixels over that rectangle.
+        shape, fill = photos[0]
+        self.assertEqual(shape.ShapeBounds, (200, 4040, 240, 2800))
+        a, b, c, d, tx, ty = matrix_of(fill.BitmapMatrix)
+        self.assertAlmostEqual(a * 96, 192 * 20, delta=1)
+        self.assertAlmostEqual(d * 64, 128 * 20, delta=1)
+        self.assertEqual((b, c, tx, ty), (0, 0, 200, 240))
+
+        # The raw pixels: a colour table, read back red then blue.
+        [(code, payload)] = [v for v in bitmaps.values() if v[0] == 20]
+        width, height, colors, data = lossless_pixels(payload)
+        self.assertEqual((width, height, colors), (2, 1, 2))
+        table = [tuple(data[3 * i:3 * i + 3]) for i in range(colors)]
+        rows = data[3 * colors:]
+        self.assertEqual([table[rows[0]], table[rows[1]]], [(255, 0, 0), (0, 0, 255)])
+
+        # The stencil: green where a sample is 0, clear elsewhere, premultiplied A, R, G, B.
+        [(code, payload)] = [v for v in bitmaps.values() if v[0] == 36]
+        _, fmt, width, height = struct.unpack("<HBHH", payload[:7])
+        self.assertEqual((fmt, width, height), (5, 8, 2))
+        argb = zlib.decompress(payload[7:])
+        green, clear = b"\xff\x00\xff\x00", b"\x00" * 4
+        self.assertEqual(argb, green * 4 + clear * 4 + clear * 4 + green * 4)
+
+    def test_jpeg_with_a_decode_array_is_decoded(self):
+        movie = self.convert(self.images, "-p", "3", "-j", "50")
+        [(code, payload)] = movie.bitmaps()
+        self.assertEqual(code, 21)
+        self.assertNotEqual(payload[2:], self.jpeg)
+        # Inverted: the photo's top left corner is black, so the stored one is light.
+        stored = Image.open(io.BytesIO(payload[2:])).convert("RGB")
+        self.assertGreater(min(stored.getpixel((0, 0))), 200)
+
+    def test_shadings_become_gradients(self):
+        movie = self.convert(self.images, "-p", "2")
+        gradients = [f for s in self.shapes_by_id(movie).values()
+                     for f in s.Shapes.FillStyles.FillStyles if f.FillStyleType in (0x10, 0x12)]
+        linear, radial = gradients
+        self.assertEqual(linear.FillStyleType, 0x10)
+        stops = [(g.Ratio, list(g.Color)) for g in linear.Gradient.GradientRecords]
+        self.assertEqual(stops, [(0, [255, 0, 0, 255]), (255, [0, 0, 255, 255])])
+        # Gradient x from -16384 to 16384 runs from (100, y) to (300, y) on the page.
+        a, b, c, d, tx, ty = matrix_of(linear.GradientMatrix)
+        self.assertAlmostEqual(tx - a * 16384, 100 * 20, delta=2)
+        self.assertAlmostEqual(tx + a * 16384, 300 * 20, delta=2)
+        self.assertAlmostEqual(b, 0, delta=1e-4)
+
+        # A cubic colour ramp takes more stops than its ends, no more than 15.
+        self.assertEqual(radial.FillStyleType, 0x12)
+        records = radial.Gradient.GradientRecords
+        self.assertTrue(3 <= len(records) <= 15, len(records))
+        self.assertEqual([records[0].Ratio, records[-1].Ratio], [0, 255])
+        self.assertEqual(list(records[0].Color), [255, 255, 0, 255])
+        a, _, _, d, tx, ty = matrix_of(radial.GradientMatrix)
+        self.assertEqual((tx, ty), (4000, 2000))
+        self.assertAlmostEqual(a * 16384, 80 * 20, delta=1)
+
+    def test_links_are_buttons(self):
+        cases = [
+            (["-p", "1-2"], [("https://example.org/flintvale", "_blank"), 1]),
+            (["-p", "1"], [("https://example.org/flintvale", "_blank")]),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                movie = self.convert(self.images, *args)
+                shapes = self.shapes_by_id(movie)
+                found = []
+                for button in (t for t in movie.tags if t.name == "DefineButton2"):
+                    [record] = button.Characters
+                    self.assertEqual(record.ButtonStateHitTest, 1)
+                    [condition] = button.Actions
+                    self.assertEqual(condition.CondOverDownToOverUp, 1)
+                    actions = condition.Actions
+                    if actions[0].name == "ActionGetURL":
+                        found.append((actions[0].UrlString, actions[0].TargetString))
+                        # The link's rectangle, 10 to 110 by 10 to 60 pt from the bottom.
+                        self.assertEqual(shapes[record.CharacterId].ShapeBounds,
+                                         (200, 2200, 2800, 3800))
+                    else:
+                        self.assertEqual([a.name for a in actions],
+                                         ["ActionSetTarget", "ActionGotoFrame", "ActionSetTarget"])
+                        found.append(struct.unpack("<H", actions[1].raw_payload)[0])
+                self.assertEqual(found, expected)
+
+    def test_what_swf_cannot_show_makes_a_bitmap_page(self):
+        out = self.out("mesh.swf")
+        result = self.run_tool(self.images, "-v", "-p", "4", "-o", out)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("page 4: bitmap", result.stderr)
+        self.assertIn("(not as vectors: a triangle mesh shading)", result.stderr)
 
 
 def jpeg_size(data):
