@@ -73,22 +73,37 @@ void SwfOutputDev::startPage(int, GfxState*, XRef*) {
     drawing_ = PageDrawing();
     reasons_.clear();
     states_.assign(1, DeviceState{});
-    // The page's own edge: drawing beyond it must not show on a larger stage.
-    Contour page;
-    page.start = {0, 0};
-    page.segments = {{{}, {widthTwips_, 0}, false},
-                     {{}, {widthTwips_, heightTwips_}, false},
-                     {{}, {0, heightTwips_}, false}};
-    page.closed = true;
-    drawing_.beginClip(fillArea({page}, FillRule::NonZero, 1));
-    states_.back().clipLayers = drawing_.openClips();
+    beyondPage_ = false;
 }
 
 PageDrawing SwfOutputDev::takeDrawing() {
     while (drawing_.openClips() > 0) {
         drawing_.endClip();
     }
+    if (beyondPage_) {
+        // Drawing beyond the page's edge must not show on a larger stage.
+        Contour page;
+        page.start = {0, 0};
+        page.segments = {{{}, {widthTwips_, 0}, false},
+                         {{}, {widthTwips_, heightTwips_}, false},
+                         {{}, {0, heightTwips_}, false}};
+        page.closed = true;
+        drawing_.clipAll(fillArea({page}, FillRule::NonZero, 1));
+    }
     return std::move(drawing_);
+}
+
+void SwfOutputDev::checkReach(const std::vector<Contour>& contours, double margin) {
+    auto beyond = [this, margin](Point p) {
+        return p.x - margin < 0 || p.y - margin < 0 || p.x + margin > widthTwips_ ||
+               p.y + margin > heightTwips_;
+    };
+    for (const Contour& c : contours) {
+        beyondPage_ = beyondPage_ || beyond(c.start);
+        for (const Segment& s : c.segments) {
+            beyondPage_ = beyondPage_ || beyond(s.to) || (s.curved && beyond(s.control));
+        }
+    }
 }
 
 void SwfOutputDev::saveState(GfxState*) {
@@ -117,7 +132,9 @@ void SwfOutputDev::fillPath(GfxState* state, FillRule rule) {
     state->getFillRGB(&rgb);
     Shape shape;
     shape.fills.push_back({rgba(rgb, state->getFillOpacity())});
-    shape.parts = fillArea(toTwips(*state->getPath(), state->getCTM()), rule, 1);
+    const std::vector<Contour> contours = toTwips(*state->getPath(), state->getCTM());
+    checkReach(contours, 0);
+    shape.parts = fillArea(contours, rule, 1);
     if (!shape.parts.empty()) {
         drawing_.paint(std::move(shape));
     }
@@ -168,6 +185,8 @@ void SwfOutputDev::stroke(GfxState* state) {
     if (contours.empty()) {
         return;
     }
+    // A miter reaches out by up to half the limit in widths; round caps and joins by half one.
+    checkReach(contours, line.hairline ? 20 : width * std::max(1.0, state->getMiterLimit()) / 2);
 
     switch (state->getLineJoin()) {
     case 0:

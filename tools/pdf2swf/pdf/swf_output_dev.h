@@ -84,6 +84,8 @@ private:
     };
 
     void fillPath(GfxState* state, FillRule rule);
+    // Notes whether the contours, widened by `margin`, reach beyond the page.
+    void checkReach(const std::vector<Contour>& contours, double margin);
     void clipPath(GfxState* state, FillRule rule);
     // Records why the page cannot be drawn as vectors; the first reason stops the page.
     void unsupported(const std::string& reason);
@@ -93,6 +95,7 @@ private:
     std::vector<std::string> reasons_;
     int32_t widthTwips_ = 0;
     int32_t heightTwips_ = 0;
+    bool beyondPage_ = false;
 };
 
 } // namespace pdf2swf
