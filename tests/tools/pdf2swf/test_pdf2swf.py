@@ -478,6 +478,31 @@ class VectorTests(ToolCase):
                 self.assertEqual(len(movie.bitmaps()), 1 if not args else 2)
                 self.assertTrue(movie.parsed_to_end)
 
+    def test_what_shapes_cannot_show_falls_back_to_a_bitmap_page(self):
+        resources = (b"/ExtGState << /Multiply << /BM /Multiply >> >> /Shading << /Axial << "
+                     b"/ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << "
+                     b"/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >>")
+        cases = [
+            (b"BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI", "an image"),
+            (b"/Axial sh", "a shading"),
+            (b"/Multiply gs 0 0 1 rg 10 10 50 50 re f", "a blend mode"),
+            (b"2 0 0 1 0 0 cm 2 w 10 10 m 100 100 l S", "a stroke under an uneven scale"),
+            (b"[0.001 0.001] 0 d 1 w 0 10 m 400 10 l S", "a dash pattern too fine"),
+            (b"100000 0 0 100000 0 0 cm 0 0 m 100000 0 l 0 1 l f", "a path too far off the page"),
+        ]
+        for content, reason in cases:
+            with self.subTest(reason=reason):
+                path = os.path.join(self.dir, "fallback.pdf")
+                write_drawing(path, [((400, 200), b"q " + content + b" Q")], resources)
+                out = self.out("fallback.swf")
+                result = self.run_tool(path, "-v", "-o", out)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn("page 1: bitmap", result.stderr)
+                self.assertIn("(not as vectors: " + reason, result.stderr)
+                movie = Movie(out)
+                self.assertEqual(len(movie.bitmaps()), 1)
+                self.assertEqual([t for t in movie.tags if t.name == "DefineShape4"], [])
+
     def test_movie_options_in_vector_mode(self):
         two = self.drawing("two.pdf", [((400, 200), b"0 0 1 rg 10 10 100 100 re f"),
                                        ((200, 400), b"1 0 0 RG 4 w 10 10 m 100 100 l S")])

@@ -16,6 +16,30 @@ namespace {
 // this would make them visibly wrong.
 constexpr double kUniformScale = 1.02;
 
+constexpr const char* kFarOff = "a path too far off the page";
+
+// Each dash is a contour of its own: beyond this many, a bitmap is the better picture.
+constexpr double kMaxDashPeriods = 20000;
+
+// The length of the contours' control polygons, which is at least that of the contours.
+double pathLength(const std::vector<Contour>& contours) {
+    double length = 0;
+    for (const Contour& c : contours) {
+        Point at = c.start;
+        for (const Segment& s : c.segments) {
+            if (s.curved) {
+                length += std::hypot(double(s.control.x) - at.x, double(s.control.y) - at.y) +
+                          std::hypot(double(s.to.x) - s.control.x, double(s.to.y) - s.control.y);
+            } else {
+                length += std::hypot(double(s.to.x) - at.x, double(s.to.y) - at.y);
+            }
+            at = s.to;
+        }
+        length += std::hypot(double(c.start.x) - at.x, double(c.start.y) - at.y);
+    }
+    return length;
+}
+
 Rgba rgba(const GfxRGB& rgb, double opacity) {
     return {colToByte(rgb.r), colToByte(rgb.g), colToByte(rgb.b),
             static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255))};
@@ -132,9 +156,13 @@ void SwfOutputDev::fillPath(GfxState* state, FillRule rule) {
     state->getFillRGB(&rgb);
     Shape shape;
     shape.fills.push_back({rgba(rgb, state->getFillOpacity())});
-    const std::vector<Contour> contours = toTwips(*state->getPath(), state->getCTM());
-    checkReach(contours, 0);
-    shape.parts = fillArea(contours, rule, 1);
+    const auto contours = toTwips(*state->getPath(), state->getCTM());
+    if (!contours) {
+        unsupported(kFarOff);
+        return;
+    }
+    checkReach(*contours, 0);
+    shape.parts = fillArea(*contours, rule, 1);
     if (!shape.parts.empty()) {
         drawing_.paint(std::move(shape));
     }
@@ -172,13 +200,24 @@ void SwfOutputDev::stroke(GfxState* state) {
         break;
     }
 
-    std::vector<Contour> contours = toTwips(*state->getPath(), m);
+    auto converted = toTwips(*state->getPath(), m);
+    if (!converted) {
+        unsupported(kFarOff);
+        return;
+    }
+    std::vector<Contour> contours = std::move(*converted);
     double phase = 0;
     const std::vector<double>& pattern = state->getLineDash(&phase);
     if (!pattern.empty()) {
         std::vector<double> twips;
+        double period = 0;
         for (double length : pattern) {
             twips.push_back(length * scale);
+            period += length * scale;
+        }
+        if (period > 0 && pathLength(contours) / period > kMaxDashPeriods) {
+            unsupported("a dash pattern too fine to draw as shapes");
+            return;
         }
         contours = dashed(contours, twips, phase * scale);
     }
@@ -234,7 +273,12 @@ void SwfOutputDev::eoClip(GfxState* state) {
 }
 
 void SwfOutputDev::clipPath(GfxState* state, FillRule rule) {
-    drawing_.beginClip(fillArea(toTwips(*state->getPath(), state->getCTM()), rule, 1));
+    const auto contours = toTwips(*state->getPath(), state->getCTM());
+    if (!contours) {
+        unsupported(kFarOff);
+        return;
+    }
+    drawing_.beginClip(fillArea(*contours, rule, 1));
     states_.back().clipLayers = drawing_.openClips();
 }
 
