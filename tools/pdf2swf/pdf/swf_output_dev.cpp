@@ -322,6 +322,13 @@ void SwfOutputDev::drawSoftMaskedImage(GfxState*, Object*, Stream*, int, int, Gf
     unsupported("an image");
 }
 
+bool SwfOutputDev::tilingPatternFill(GfxState*, Gfx*, Catalog*, GfxTilingPattern*, const double*,
+                                     int, int, int, int, double, double) {
+    // Drawn cell by cell, a fine pattern would take thousands of shapes.
+    unsupported("a tiling pattern");
+    return true;
+}
+
 bool SwfOutputDev::functionShadedFill(GfxState*, GfxFunctionShading*) {
     unsupported("a shading");
     return true;

@@ -27,8 +27,10 @@ public:
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return true; }
     bool interpretType3Chars() override { return false; }
-    // Every shading comes here, so that one place decides what the page cannot show.
+    // Every shading and tiling pattern comes here, so that one place decides what the page
+    // cannot show.
     bool useShadedFills(int) override { return true; }
+    bool useTilingPatternFill() override { return true; }
 
     void startPage(int pageNum, GfxState* state, XRef* xref) override;
     void saveState(GfxState* state) override;
@@ -61,6 +63,9 @@ public:
                              int maskWidth, int maskHeight, GfxImageColorMap* maskColorMap,
                              bool maskInterpolate) override;
 
+    bool tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* cat, GfxTilingPattern* tPat,
+                           const double* mat, int x0, int y0, int x1, int y1, double xStep,
+                           double yStep) override;
     bool functionShadedFill(GfxState* state, GfxFunctionShading* shading) override;
     bool axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin,
                          double tMax) override;
