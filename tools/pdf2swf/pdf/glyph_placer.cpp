@@ -74,8 +74,13 @@ GlyphPlacer::Outcome GlyphPlacer::place(GfxState* state, XRef* xref, const Affin
     glyph.yy = em[3];
     glyph.x = toStage[0] * ux + toStage[2] * uy + toStage[4];
     glyph.y = toStage[1] * ux + toStage[3] * uy + toStage[5];
-    if (!std::isfinite(glyph.x + glyph.y + glyph.xx + glyph.xy + glyph.yx + glyph.yy)) {
-        return Outcome::Nothing;
+    // Stage coordinates are 32-bit twips: beyond a generous reach no record could say them.
+    constexpr double kReach = 1e9;
+    for (double value : {glyph.x, glyph.y, glyph.xx, glyph.xy, glyph.yx, glyph.yy}) {
+        if (!(std::abs(value) < kReach)) {
+            reason = "text too far off the page or too large";
+            return Outcome::Fallback;
+        }
     }
 
     GfxRGB rgb;

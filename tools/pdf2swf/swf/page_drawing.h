@@ -31,6 +31,8 @@ public:
     void beginClip(std::vector<ShapePart> area);
     // Closes the innermost open clip; an unused clip layer is dropped.
     void endClip();
+    // Clips everything drawn so far (all clips closed) to the area, beneath it all.
+    void clipAll(std::vector<ShapePart> area);
 
     size_t openClips() const { return open_.size(); }
     const std::vector<Layer>& layers() const { return layers_; }
