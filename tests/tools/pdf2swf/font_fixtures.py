@@ -166,6 +166,44 @@ def font_objects(kind, first_id):
     return font_id, objects
 
 
+def write_type3_pdf(path):
+    """A 200 x 100 page showing ABAB at 24 pt in (20, 50) in a Type 3 font: A an uncoloured
+    square 500 units wide (it takes the text's blue), B a red triangle."""
+    square = b"500 0 0 0 500 500 d1 0 0 m 500 0 l 500 500 l 0 500 l h f"
+    triangle = b"600 0 d0 1 0 0 rg 0 0 m 500 0 l 250 500 l h f"
+    content = b"BT 0 0 1 rg /T3 24 Tf 20 50 Td (ABAB) Tj ET"
+    objects = {
+        1: b"<< /Type /Catalog /Pages 2 0 R >>",
+        2: b"<< /Type /Pages /Count 1 /Kids [3 0 R] >>",
+        3: b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+           b"/Resources << /Font << /T3 5 0 R >> >> >>",
+        4: stream(b"", content),
+        5: b"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 600 500] "
+           b"/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /sq 6 0 R /tri 7 0 R >> "
+           b"/Encoding << /Type /Encoding /Differences [65 /sq /tri] >> "
+           b"/FirstChar 65 /LastChar 66 /Widths [600 700] >>",
+        6: stream(b"", square),
+        7: stream(b"", triangle),
+    }
+    write_objects(path, objects)
+
+
+def write_objects(path, objects):
+    out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
+    offsets = {}
+    for number in sorted(objects):
+        offsets[number] = len(out)
+        out += b"%d 0 obj\n" % number + objects[number] + b"\nendobj\n"
+    xref = len(out)
+    size = max(objects) + 1
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % size
+    for number in range(1, size):
+        out += b"%010d 00000 n \n" % offsets[number]
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (size, xref)
+    with open(path, "wb") as fh:
+        fh.write(out)
+
+
 def write_pdf(path, kinds=KINDS):
     objects = {1: b"<< /Type /Catalog /Pages 2 0 R >>",
                3: b"<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman "
@@ -186,18 +224,7 @@ def write_pdf(path, kinds=KINDS):
         kids.append(page_id)
     objects[2] = b"<< /Type /Pages /Count %d /Kids [%s] >>" % (
         len(kids), b" ".join(b"%d 0 R" % k for k in kids))
-    out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
-    offsets = {}
-    for number in sorted(objects):
-        offsets[number] = len(out)
-        out += b"%d 0 obj\n" % number + objects[number] + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % next_id
-    for number in range(1, next_id):
-        out += b"%010d 00000 n \n" % offsets[number]
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (next_id, xref)
-    with open(path, "wb") as fh:
-        fh.write(out)
+    write_objects(path, objects)
 
 
 if __name__ == "__main__":

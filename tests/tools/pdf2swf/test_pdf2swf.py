@@ -651,6 +651,21 @@ class TextTests(ToolCase):
                                  ("StraightEdgeRecord", "CurvedEdgeRecord")]
                         self.assertTrue(edges, "glyph %r has no outline" % chr(code))
 
+    def test_type3_glyphs_become_shapes(self):
+        pdf = os.path.join(self.dir, "type3.pdf")
+        font_fixtures.write_type3_pdf(pdf)
+        movie = self.convert(pdf)
+        self.assertEqual(fonts(movie), {})
+        by_id = {s.ShapeId: s for s in movie.tags if s.name == "DefineShape4"}
+        [placements] = sprite_placements(movie)
+        shapes = [by_id[shape] for _, shape, clip in placements if clip is None]
+        self.assertEqual([list(s.Shapes.FillStyles.FillStyles[0].Color) for s in shapes],
+                         [[0, 0, 255, 255], [255, 0, 0, 255]] * 2)
+        # The first square: 12 pt from (20, 50) up, on a page 100 pt high; the next A
+        # follows after the widths of A and B, 600 and 700 units at 24 pt.
+        self.assertEqual(shapes[0].ShapeBounds, (400, 640, 760, 1000))
+        self.assertEqual(shapes[2].ShapeBounds, (400 + 624, 640 + 624, 760, 1000))
+
     def test_each_glyph_is_defined_once_per_movie(self):
         """Later pages add only the glyphs not seen before; a font shared by pages is one
         font of the movie."""
