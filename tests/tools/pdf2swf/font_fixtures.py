@@ -188,6 +188,27 @@ def write_type3_pdf(path):
     write_objects(path, objects)
 
 
+def write_narrow_pdf(path):
+    """A 200 x 100 page in a font that is not embedded and whose widths are 70 % of
+    Helvetica's: its substitute must be narrowed to fit them."""
+    widths = [int(w * 0.7) for w in afm_widths(URW_AFM)[0]]
+    content = b"BT 0 g /F1 24 Tf 10 40 Td (mammoth minimum) Tj ET"
+    objects = {
+        1: b"<< /Type /Catalog /Pages 2 0 R >>",
+        2: b"<< /Type /Pages /Count 1 /Kids [3 0 R] >>",
+        3: b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+           b"/Resources << /Font << /F1 5 0 R >> >> >>",
+        4: stream(b"", content),
+        5: b"<< /Type /Font /Subtype /TrueType /BaseFont /ArialNarrow /FirstChar 32 "
+           b"/LastChar 126 /Widths [%s] /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>"
+           % " ".join(map(str, widths)).encode(),
+        6: b"<< /Type /FontDescriptor /FontName /ArialNarrow /Flags 32 "
+           b"/FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 718 /Descent -207 "
+           b"/CapHeight 718 /StemV 80 >>",
+    }
+    write_objects(path, objects)
+
+
 def write_objects(path, objects):
     out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
     offsets = {}

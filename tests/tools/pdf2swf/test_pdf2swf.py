@@ -666,6 +666,14 @@ class TextTests(ToolCase):
         self.assertEqual(shapes[0].ShapeBounds, (400, 640, 760, 1000))
         self.assertEqual(shapes[2].ShapeBounds, (400 + 624, 640 + 624, 760, 1000))
 
+    def test_a_wider_substitute_is_narrowed_to_the_pdf_widths(self):
+        pdf = os.path.join(self.dir, "narrow.pdf")
+        font_fixtures.write_narrow_pdf(pdf)
+        glyphs = self.glyphs(self.convert(pdf))
+        self.assertEqual("".join(g.char for g in glyphs), "mammoth minimum")
+        for g in glyphs:
+            self.assertAlmostEqual(g.matrix[0] / g.matrix[3], 0.7, delta=0.01)
+
     def test_each_glyph_is_defined_once_per_movie(self):
         """Later pages add only the glyphs not seen before; a font shared by pages is one
         font of the movie."""

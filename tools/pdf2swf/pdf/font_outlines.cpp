@@ -7,6 +7,7 @@
 #include <fofi/FoFiTrueType.h>
 #include <ft2build.h>
 #include <goo/gmem.h>
+#include <string_view>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
@@ -159,6 +160,26 @@ std::vector<int> codeToGidByName(FT_Face face, char** encoding) {
 
 } // namespace
 
+// The width of 'm' the PDF gives against the substitute's: a substitute more than a tenth
+// wider is narrowed to it.
+double FontOutlines::substituteWidthScale(const FontOutlines& outlines, Gfx8BitFont& font) {
+    for (int code = 0; code < 256; ++code) {
+        const char* name = font.getCharName(code);
+        if (!name || std::string_view(name) != "m") {
+            continue;
+        }
+        const std::optional<uint32_t> glyph = outlines.glyphId(static_cast<CharCode>(code));
+        if (!glyph || FT_Load_Glyph(outlines.face_, *glyph, FT_LOAD_NO_SCALE)) {
+            return 1;
+        }
+        const double pdfWidth = font.getWidth(static_cast<unsigned char>(code));
+        const double ownWidth = outlines.face_->glyph->metrics.horiAdvance / outlines.unitsPerEm_;
+        return ownWidth > 0 && pdfWidth > 0.01 && pdfWidth < 0.9 * ownWidth ? pdfWidth / ownWidth
+                                                                            : 1;
+    }
+    return 1;
+}
+
 std::unique_ptr<FontOutlines> FontOutlines::load(FT_LibraryRec_* library, GfxFont& font,
                                                  XRef* xref) {
     const std::optional<GfxFontLoc> location = font.locateFont(xref, nullptr);
@@ -244,6 +265,9 @@ std::unique_ptr<FontOutlines> FontOutlines::load(FT_LibraryRec_* library, GfxFon
 
     // FreeType gives Type 1 and CFF faces the em their font matrix implies.
     result->unitsPerEm_ = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+    if (location->locType == gfxFontLocExternal && !font.isCIDFont() && !font.isSymbolic()) {
+        result->widthScale_ = substituteWidthScale(*result, static_cast<Gfx8BitFont&>(font));
+    }
     const double scale = kGlyphUnitsPerEm / result->unitsPerEm_;
     result->info_.name = font.getNameWithoutSubsetTag();
     if (result->info_.name.empty()) {

@@ -58,7 +58,7 @@ GlyphPlacer::Outcome GlyphPlacer::place(GfxState* state, XRef* xref, const Affin
     // The em square in text space, then user space, then the stage.
     const double* tm = state->getTextMat();
     const double size = state->getFontSize();
-    const double wide = size * state->getHorizScaling();
+    const double wide = size * state->getHorizScaling() * cached->outlines->widthScale();
     const Affine text{tm[0] * wide, tm[1] * wide, tm[2] * size, tm[3] * size, 0, 0};
     const double* ctm = state->getCTM();
     const Affine toStage =
