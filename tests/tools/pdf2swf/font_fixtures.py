@@ -199,10 +199,10 @@ def write_narrow_pdf(path):
         3: b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
            b"/Resources << /Font << /F1 5 0 R >> >> >>",
         4: stream(b"", content),
-        5: b"<< /Type /Font /Subtype /TrueType /BaseFont /ArialNarrow /FirstChar 32 "
+        5: b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 "
            b"/LastChar 126 /Widths [%s] /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>"
            % " ".join(map(str, widths)).encode(),
-        6: b"<< /Type /FontDescriptor /FontName /ArialNarrow /Flags 32 "
+        6: b"<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 "
            b"/FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 718 /Descent -207 "
            b"/CapHeight 718 /StemV 80 >>",
     }
