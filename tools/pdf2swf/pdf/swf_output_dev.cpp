@@ -294,12 +294,9 @@ void SwfOutputDev::clipToStrokePath(GfxState*) {
 
 void SwfOutputDev::drawChar(GfxState* state, double x, double y, double, double, double originX,
                             double originY, CharCode code, int, const Unicode* u, int uLen) {
-    // Device space is the stage in twips.
-    static constexpr Affine kDeviceToTwips{1, 0, 0, 1, 0, 0};
     PlacedGlyph glyph;
     std::string reason;
-    switch (glyphs_.place(state, xref_, kDeviceToTwips, x, y, originX, originY, code, u, uLen,
-                          glyph, reason)) {
+    switch (glyphs_.place(state, xref_, x, y, originX, originY, code, u, uLen, glyph, reason)) {
     case GlyphPlacer::Outcome::Placed:
         break;
     case GlyphPlacer::Outcome::Nothing:
