@@ -197,12 +197,14 @@ std::unique_ptr<FontOutlines> FontOutlines::load(FT_LibraryRec_* library, GfxFon
         result->data_ = std::move(*data);
         if (FT_New_Memory_Face(library, result->data_.data(),
                                static_cast<FT_Long>(result->data_.size()), 0, &result->face_)) {
+            result->face_ = nullptr;
             return nullptr;
         }
     } else if (location->locType == gfxFontLocExternal) {
         path = location->path;
         faceIndex = location->fontNum;
         if (FT_New_Face(library, path.c_str(), faceIndex, &result->face_)) {
+            result->face_ = nullptr;
             return nullptr;
         }
     } else {
@@ -210,6 +212,11 @@ std::unique_ptr<FontOutlines> FontOutlines::load(FT_LibraryRec_* library, GfxFon
     }
     FT_Face face = result->face_;
 
+    // The font file's kind says how codes find glyphs; it must suit the font's own kind.
+    const bool cidFile = location->fontType >= fontCIDType0;
+    if (cidFile != font.isCIDFont()) {
+        return nullptr;
+    }
     switch (location->fontType) {
     case fontType1:
     case fontType1C:
