@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libgl-dev qt6-qpa-plugins
     libpoppler-private-dev libpoppler-cpp-dev libpolyclipping-dev zlib1g-dev libjpeg62-turbo-dev
     pdftk-java poppler-utils python3 python3-yaswfp python3-pil time
-    fonts-liberation fonts-dejavu-core fonts-urw-base35
+    fonts-liberation fonts-dejavu-core fonts-urw-base35 python3-fonttools
     libpoppler-private-dev libfreetype-dev
 )
 

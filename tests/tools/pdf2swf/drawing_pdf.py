@@ -2,8 +2,9 @@
 a size and its content stream, so a test shows exactly what it draws."""
 
 
-def write_drawing(path, pages):
-    """pages: [((width, height), content bytes), ...]; /F1 is Helvetica."""
+def write_drawing(path, pages, resources=b""):
+    """pages: [((width, height), content bytes), ...]; /F1 is Helvetica, and `resources`
+    adds entries to every page's resource dictionary."""
     objects = {1: b"<< /Type /Catalog /Pages 2 0 R >>"}
     kids = []
     number = 3
@@ -11,8 +12,8 @@ def write_drawing(path, pages):
         kids.append(number)
         objects[number] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %s %s] /Contents %d 0 R "
                            b"/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
-                           b"/BaseFont /Helvetica >> >> >> >>"
-                           % (str(width).encode(), str(height).encode(), number + 1))
+                           b"/BaseFont /Helvetica >> >> %s >> >>"
+                           % (str(width).encode(), str(height).encode(), number + 1, resources))
         objects[number + 1] = b"<< /Length %d >>\nstream\n" % len(content) + content + b"\nendstream"
         number += 2
     objects[2] = b"<< /Type /Pages /Count %d /Kids [%s] >>" % (

@@ -389,14 +389,11 @@ class VectorTests(ToolCase):
         places = [t for t in movie.tags if t.name == "PlaceObject2"]
         self.assertEqual([(p.CharacterId, p.Depth) for p in places],
                          [(s.CharacterID, 1) for s in sprites])
-        for placements in sprite_placements(movie):
-            # The page's own edge clips everything above it.
-            self.assertEqual(placements[0][2], placements[-1][0])
 
     def test_fill_rules_come_out_as_the_pdf_shows_them(self):
         movie = self.convert(self.stars)
         self.assert_vector_movie(movie, 1)
-        _, nonzero, even_odd = self.shapes4(movie)
+        nonzero, even_odd = self.shapes4(movie)
         # Centres at (100, 100) and (300, 100) in points, 20 twips each, y downwards.
         self.assertEqual(abs(fill_winding(nonzero, 1, 2000, 2000)), 1)
         self.assertEqual(fill_winding(even_odd, 1, 6000, 2000), 0)
@@ -412,7 +409,7 @@ class VectorTests(ToolCase):
     def test_strokes_keep_width_caps_joins_dashes_and_hairlines(self):
         movie = self.convert(self.strokes)
         self.assert_vector_movie(movie, 1)
-        strokes = self.shapes4(movie)[1:]
+        strokes = [s for s in self.shapes4(movie) if s.Shapes.LineStyles.LineStyles]
         styles = [s.Shapes.LineStyles.LineStyles[0] for s in strokes]
         self.assertEqual([(l.Width, l.StartCapStyle, l.EndCapStyle, l.JoinStyle) for l in styles],
                          [(160, 1, 1, 2), (160, 0, 0, 0), (160, 2, 2, 1), (0, 2, 2, 1)])
@@ -431,11 +428,22 @@ class VectorTests(ToolCase):
         self.assert_vector_movie(movie, 1)
         [placements] = sprite_placements(movie)
         self.assertEqual([(depth, clip) for depth, _, clip in placements],
-                         [(1, 5), (2, 5), (3, 4), (4, None), (5, None)])
-        inner = self.shapes4(movie)[2]
+                         [(1, 4), (2, 3), (3, None), (4, None)])
+        inner = self.shapes4(movie)[1]
         # The even-odd clip of a single rectangle is the rectangle.
         self.assertEqual(abs(fill_winding(inner, 1, 1000, 1000)), 1)
         self.assertEqual(fill_winding(inner, 1, 5000, 1000), 0)
+
+    def test_drawing_beyond_the_page_is_clipped_to_it(self):
+        wide = self.drawing("beyond.pdf", [((400, 200), b"1 0 0 rg -50 50 500 100 re f"),
+                                           ((200, 400), b"0 0 1 rg 50 50 100 100 re f")])
+        movie = self.convert(wide)
+        self.assert_vector_movie(movie, 2)
+        beyond, inside = sprite_placements(movie)
+        self.assertEqual([(depth, clip) for depth, _, clip in beyond], [(1, 2), (2, None)])
+        self.assertEqual([(depth, clip) for depth, _, clip in inside], [(1, None)])
+        page = self.shapes4(movie)[0]
+        self.assertEqual(page.ShapeBounds, (0, 8000, 0, 4000))
 
     def test_edges_longer_than_17_bits_hold_in_both_modes(self):
         page = self.drawing("wide.pdf", [((3400, 100), b"0 0 1 rg 0 0 3400 100 re f")])
@@ -481,6 +489,31 @@ class VectorTests(ToolCase):
                 movie = Movie(out)
                 self.assertEqual(len(movie.bitmaps()), 1 if not args else 2)
                 self.assertTrue(movie.parsed_to_end)
+
+    def test_what_shapes_cannot_show_falls_back_to_a_bitmap_page(self):
+        resources = (b"/ExtGState << /Multiply << /BM /Multiply >> >> /Shading << /Axial << "
+                     b"/ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << "
+                     b"/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >>")
+        cases = [
+            (b"BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI", "an image"),
+            (b"/Axial sh", "a shading"),
+            (b"/Multiply gs 0 0 1 rg 10 10 50 50 re f", "a blend mode"),
+            (b"2 0 0 1 0 0 cm 2 w 10 10 m 100 100 l S", "a stroke under an uneven scale"),
+            (b"[0.001 0.001] 0 d 1 w 0 10 m 400 10 l S", "a dash pattern too fine"),
+            (b"100000 0 0 100000 0 0 cm 0 0 m 100000 0 l 0 1 l f", "a path too far off the page"),
+        ]
+        for content, reason in cases:
+            with self.subTest(reason=reason):
+                path = os.path.join(self.dir, "fallback.pdf")
+                write_drawing(path, [((400, 200), b"q " + content + b" Q")], resources)
+                out = self.out("fallback.swf")
+                result = self.run_tool(path, "-v", "-o", out)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn("page 1: bitmap", result.stderr)
+                self.assertIn("(not as vectors: " + reason, result.stderr)
+                movie = Movie(out)
+                self.assertEqual(len(movie.bitmaps()), 1)
+                self.assertEqual([t for t in movie.tags if t.name == "DefineShape4"], [])
 
     def test_movie_options_in_vector_mode(self):
         two = self.drawing("two.pdf", [((400, 200), b"0 0 1 rg 10 10 100 100 re f"),
@@ -623,6 +656,29 @@ class TextTests(ToolCase):
                         edges = [r for r in shape.ShapeRecords if r.name in
                                  ("StraightEdgeRecord", "CurvedEdgeRecord")]
                         self.assertTrue(edges, "glyph %r has no outline" % chr(code))
+
+    def test_type3_glyphs_become_shapes(self):
+        pdf = os.path.join(self.dir, "type3.pdf")
+        font_fixtures.write_type3_pdf(pdf)
+        movie = self.convert(pdf)
+        self.assertEqual(fonts(movie), {})
+        by_id = {s.ShapeId: s for s in movie.tags if s.name == "DefineShape4"}
+        [placements] = sprite_placements(movie)
+        shapes = [by_id[shape] for _, shape, clip in placements if clip is None]
+        self.assertEqual([list(s.Shapes.FillStyles.FillStyles[0].Color) for s in shapes],
+                         [[0, 0, 255, 255], [255, 0, 0, 255]] * 2)
+        # The first square: 12 pt from (20, 50) up, on a page 100 pt high; the next A
+        # follows after the widths of A and B, 600 and 700 units at 24 pt.
+        self.assertEqual(shapes[0].ShapeBounds, (400, 640, 760, 1000))
+        self.assertEqual(shapes[2].ShapeBounds, (400 + 624, 640 + 624, 760, 1000))
+
+    def test_a_wider_substitute_is_narrowed_to_the_pdf_widths(self):
+        pdf = os.path.join(self.dir, "narrow.pdf")
+        font_fixtures.write_narrow_pdf(pdf)
+        glyphs = self.glyphs(self.convert(pdf))
+        self.assertEqual("".join(g.char for g in glyphs), "mammoth minimum")
+        for g in glyphs:
+            self.assertAlmostEqual(g.matrix[0] / g.matrix[3], 0.7, delta=0.01)
 
     def test_each_glyph_is_defined_once_per_movie(self):
         """Later pages add only the glyphs not seen before; a font shared by pages is one

@@ -84,7 +84,8 @@ void Converter::convert() const {
     const PdfDocument document(options_.input, options_.password);
     forwardPopplerMessages(log_);
     const std::vector<int> pages = options_.pages.resolve(document.pageCount());
-    // Each page takes two character ids (bitmap and shape) out of 65535.
+    // A bitmap page takes two character ids (bitmap and shape) out of 65535; a vector page
+    // one per shape and one for its sprite, which CharacterIds counts as they come.
     if (pages.size() > 32767) {
         throw Error("a movie holds at most 32767 pages; select fewer with -p");
     }

@@ -7,6 +7,7 @@
 #include <fofi/FoFiTrueType.h>
 #include <ft2build.h>
 #include <goo/gmem.h>
+#include <string_view>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
@@ -159,6 +160,26 @@ std::vector<int> codeToGidByName(FT_Face face, char** encoding) {
 
 } // namespace
 
+// The width of 'm' the PDF gives against the substitute's: a substitute more than a tenth
+// wider is narrowed to it.
+double FontOutlines::substituteWidthScale(const FontOutlines& outlines, Gfx8BitFont& font) {
+    for (int code = 0; code < 256; ++code) {
+        const char* name = font.getCharName(code);
+        if (!name || std::string_view(name) != "m") {
+            continue;
+        }
+        const std::optional<uint32_t> glyph = outlines.glyphId(static_cast<CharCode>(code));
+        if (!glyph || FT_Load_Glyph(outlines.face_, *glyph, FT_LOAD_NO_SCALE)) {
+            return 1;
+        }
+        const double pdfWidth = font.getWidth(static_cast<unsigned char>(code));
+        const double ownWidth = outlines.face_->glyph->metrics.horiAdvance / outlines.unitsPerEm_;
+        return ownWidth > 0 && pdfWidth > 0.01 && pdfWidth < 0.9 * ownWidth ? pdfWidth / ownWidth
+                                                                            : 1;
+    }
+    return 1;
+}
+
 std::unique_ptr<FontOutlines> FontOutlines::load(FT_LibraryRec_* library, GfxFont& font,
                                                  XRef* xref) {
     const std::optional<GfxFontLoc> location = font.locateFont(xref, nullptr);
@@ -176,12 +197,14 @@ std::unique_ptr<FontOutlines> FontOutlines::load(FT_LibraryRec_* library, GfxFon
         result->data_ = std::move(*data);
         if (FT_New_Memory_Face(library, result->data_.data(),
                                static_cast<FT_Long>(result->data_.size()), 0, &result->face_)) {
+            result->face_ = nullptr;
             return nullptr;
         }
     } else if (location->locType == gfxFontLocExternal) {
         path = location->path;
         faceIndex = location->fontNum;
         if (FT_New_Face(library, path.c_str(), faceIndex, &result->face_)) {
+            result->face_ = nullptr;
             return nullptr;
         }
     } else {
@@ -189,6 +212,11 @@ std::unique_ptr<FontOutlines> FontOutlines::load(FT_LibraryRec_* library, GfxFon
     }
     FT_Face face = result->face_;
 
+    // The font file's kind says how codes find glyphs; it must suit the font's own kind.
+    const bool cidFile = location->fontType >= fontCIDType0;
+    if (cidFile != font.isCIDFont()) {
+        return nullptr;
+    }
     switch (location->fontType) {
     case fontType1:
     case fontType1C:
@@ -244,6 +272,9 @@ std::unique_ptr<FontOutlines> FontOutlines::load(FT_LibraryRec_* library, GfxFon
 
     // FreeType gives Type 1 and CFF faces the em their font matrix implies.
     result->unitsPerEm_ = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+    if (location->locType == gfxFontLocExternal && !font.isCIDFont() && !font.isSymbolic()) {
+        result->widthScale_ = substituteWidthScale(*result, static_cast<Gfx8BitFont&>(font));
+    }
     const double scale = kGlyphUnitsPerEm / result->unitsPerEm_;
     result->info_.name = font.getNameWithoutSubsetTag();
     if (result->info_.name.empty()) {

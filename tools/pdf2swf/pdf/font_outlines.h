@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class Gfx8BitFont;
 class GfxFont;
 class XRef;
 struct FT_FaceRec_;
@@ -31,14 +32,19 @@ public:
     // Curves are quadratic: cubic ones are split within a 10,000th of the em.
     GlyphOutline outline(uint32_t glyph) const;
     const FontInfo& info() const { return info_; }
+    // How much narrower than their em the glyphs are drawn: below 1 for a substitute
+    // clearly wider than the font it stands for, as poppler's renderer narrows it.
+    double widthScale() const { return widthScale_; }
 
 private:
     FontOutlines() = default;
+    static double substituteWidthScale(const FontOutlines& outlines, Gfx8BitFont& font);
 
     std::vector<unsigned char> data_; // FreeType reads an embedded face from here
     FT_FaceRec_* face_ = nullptr;
     std::vector<int> codeToGid_;
     double unitsPerEm_ = 1000;
+    double widthScale_ = 1;
     FontInfo info_;
 };
 

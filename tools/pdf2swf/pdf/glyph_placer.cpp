@@ -2,11 +2,15 @@
 
 #include <GfxFont.h>
 #include <GfxState.h>
+#include <array>
 #include <cmath>
 
 namespace pdf2swf {
 
 namespace {
+
+// An affine map (a, b, c, d, e, f): (x, y) -> (a x + c y + e, b x + d y + f), poppler's order.
+using Affine = std::array<double, 6>;
 
 // Private-use codes stand for glyphs the PDF gives no text for, so copying shows a gap
 // instead of a wrong letter.
@@ -31,15 +35,11 @@ uint16_t playerCode(const Unicode* unicode, int length, uint32_t glyph) {
     return static_cast<uint16_t>(kPrivateUseFirst + glyph % kPrivateUseCount);
 }
 
-uint8_t byteOf(GfxColorComp component) {
-    return colToByte(component);
-}
-
 } // namespace
 
-GlyphPlacer::Outcome GlyphPlacer::place(GfxState* state, XRef* xref, const Affine& deviceToTwips,
-                                        double x, double y, double originX, double originY,
-                                        CharCode code, const Unicode* unicode, int unicodeLength,
+GlyphPlacer::Outcome GlyphPlacer::place(GfxState* state, XRef* xref, double x, double y,
+                                        double originX, double originY, CharCode code,
+                                        const Unicode* unicode, int unicodeLength,
                                         PlacedGlyph& glyph, std::string& reason) {
     const std::shared_ptr<GfxFont>& font = state->getFont();
     if (!font) {
@@ -55,14 +55,13 @@ GlyphPlacer::Outcome GlyphPlacer::place(GfxState* state, XRef* xref, const Affin
         return Outcome::Nothing;
     }
 
-    // The em square in text space, then user space, then the stage.
+    // The em square in text space, then user space, then the stage (device space).
     const double* tm = state->getTextMat();
     const double size = state->getFontSize();
-    const double wide = size * state->getHorizScaling();
+    const double wide = size * state->getHorizScaling() * cached->outlines->widthScale();
     const Affine text{tm[0] * wide, tm[1] * wide, tm[2] * size, tm[3] * size, 0, 0};
     const double* ctm = state->getCTM();
-    const Affine toStage =
-        multiply({ctm[0], ctm[1], ctm[2], ctm[3], ctm[4], ctm[5]}, deviceToTwips);
+    const Affine toStage{ctm[0], ctm[1], ctm[2], ctm[3], ctm[4], ctm[5]};
     const Affine em = multiply(text, toStage);
     const double ux = x - originX;
     const double uy = y - originY;
@@ -74,14 +73,19 @@ GlyphPlacer::Outcome GlyphPlacer::place(GfxState* state, XRef* xref, const Affin
     glyph.yy = em[3];
     glyph.x = toStage[0] * ux + toStage[2] * uy + toStage[4];
     glyph.y = toStage[1] * ux + toStage[3] * uy + toStage[5];
-    if (!std::isfinite(glyph.x + glyph.y + glyph.xx + glyph.xy + glyph.yx + glyph.yy)) {
-        return Outcome::Nothing;
+    // Stage coordinates are 32-bit twips: beyond a generous reach no record could say them.
+    constexpr double kReach = 1e9;
+    for (double value : {glyph.x, glyph.y, glyph.xx, glyph.xy, glyph.yx, glyph.yy}) {
+        if (!(std::abs(value) < kReach)) {
+            reason = "text too far off the page or too large";
+            return Outcome::Fallback;
+        }
     }
 
     GfxRGB rgb;
     state->getFillRGB(&rgb);
     const double opacity = state->getFillOpacity();
-    glyph.color = {byteOf(rgb.r), byteOf(rgb.g), byteOf(rgb.b),
+    glyph.color = {colToByte(rgb.r), colToByte(rgb.g), colToByte(rgb.b),
                    static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255))};
 
     if (!fonts_.has(cached->key, *id)) {

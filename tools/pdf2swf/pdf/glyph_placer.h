@@ -6,7 +6,6 @@
 #include "text_layout.h"
 
 #include <CharTypes.h>
-#include <array>
 #include <string>
 
 class GfxState;
@@ -14,16 +13,14 @@ class XRef;
 
 namespace pdf2swf {
 
-// An affine map (a, b, c, d, e, f): (x, y) -> (a x + c y + e, b x + d y + f), poppler's order.
-using Affine = std::array<double, 6>;
-
 // Turns the characters poppler shows into glyphs of the movie's fonts where the page puts
-// them, defining each glyph in `fonts` the first time a page shows it.
+// them, defining each glyph in `fonts` the first time a page shows it. Poppler's device
+// space is the stage in twips.
 class GlyphPlacer {
 public:
     enum class Outcome {
         Placed,   // `glyph` holds it
-        Nothing,  // nothing to draw (no glyph for the code, or an invisible size)
+        Nothing,  // nothing to draw: the font has no glyph for the code
         Fallback, // text SWF cannot draw; `reason` says why
     };
 
@@ -31,11 +28,11 @@ public:
         : cache_(cache)
         , fonts_(fonts) {}
 
-    // (x, y) and the origin are drawChar's, in user space; `deviceToTwips` maps poppler's
-    // device space to the stage. The glyph takes the fill colour whatever the render mode.
-    Outcome place(GfxState* state, XRef* xref, const Affine& deviceToTwips, double x, double y,
-                  double originX, double originY, CharCode code, const Unicode* unicode,
-                  int unicodeLength, PlacedGlyph& glyph, std::string& reason);
+    // (x, y) and the origin are drawChar's, in user space. The glyph takes the fill colour
+    // whatever the render mode.
+    Outcome place(GfxState* state, XRef* xref, double x, double y, double originX, double originY,
+                  CharCode code, const Unicode* unicode, int unicodeLength, PlacedGlyph& glyph,
+                  std::string& reason);
     // The outline of a glyph place() placed for the state's font, on the stage: for text
     // that is stroked or clips.
     std::vector<Contour> contours(GfxState* state, XRef* xref, const PlacedGlyph& glyph);

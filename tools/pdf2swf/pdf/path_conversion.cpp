@@ -7,6 +7,10 @@ namespace pdf2swf {
 
 namespace {
 
+// Edges carry differences of coordinates in at most 32 bits; staying within 2^29 twips
+// (a quarter of a kilometre of stage pixels) keeps every difference and halving exact.
+constexpr double kReach = 536870912.0;
+
 struct DPoint {
     double x = 0;
     double y = 0;
@@ -39,7 +43,7 @@ void addCubic(std::vector<Segment>& out, DPoint p0, DPoint p1, DPoint p2, DPoint
 
 } // namespace
 
-std::vector<Contour> toTwips(const GfxPath& path, const double* ctm) {
+std::optional<std::vector<Contour>> toTwips(const GfxPath& path, const double* ctm) {
     auto transform = [ctm](double x, double y) {
         return DPoint{ctm[0] * x + ctm[2] * y + ctm[4], ctm[1] * x + ctm[3] * y + ctm[5]};
     };
@@ -48,6 +52,12 @@ std::vector<Contour> toTwips(const GfxPath& path, const double* ctm) {
         const GfxSubpath& sub = *path.getSubpath(i);
         if (sub.getNumPoints() < 2) {
             continue;
+        }
+        for (int j = 0; j < sub.getNumPoints(); ++j) {
+            const DPoint p = transform(sub.getX(j), sub.getY(j));
+            if (!(std::abs(p.x) <= kReach && std::abs(p.y) <= kReach)) {
+                return std::nullopt;
+            }
         }
         Contour contour;
         DPoint at = transform(sub.getX(0), sub.getY(0));

@@ -2,6 +2,7 @@
 
 #include "shape.h"
 
+#include <optional>
 #include <vector>
 
 class GfxPath;
@@ -15,6 +16,7 @@ constexpr double kCurveTolerance = 0.5;
 
 // The path in twips on the page: `ctm` maps its user space to device twips. Cubic curves
 // become quadratics within kCurveTolerance; subpaths of a single point are left out.
-std::vector<Contour> toTwips(const GfxPath& path, const double* ctm);
+// Nothing when a point lies too far off the page for the format's coordinates.
+std::optional<std::vector<Contour>> toTwips(const GfxPath& path, const double* ctm);
 
 } // namespace pdf2swf

@@ -19,6 +19,30 @@ namespace {
 // this would make them visibly wrong.
 constexpr double kUniformScale = 1.02;
 
+constexpr const char* kFarOff = "a path too far off the page";
+
+// Each dash is a contour of its own: beyond this many, a bitmap is the better picture.
+constexpr double kMaxDashPeriods = 20000;
+
+// The length of the contours' control polygons, which is at least that of the contours.
+double pathLength(const std::vector<Contour>& contours) {
+    double length = 0;
+    for (const Contour& c : contours) {
+        Point at = c.start;
+        for (const Segment& s : c.segments) {
+            if (s.curved) {
+                length += std::hypot(double(s.control.x) - at.x, double(s.control.y) - at.y) +
+                          std::hypot(double(s.to.x) - s.control.x, double(s.to.y) - s.control.y);
+            } else {
+                length += std::hypot(double(s.to.x) - at.x, double(s.to.y) - at.y);
+            }
+            at = s.to;
+        }
+        length += std::hypot(double(c.start.x) - at.x, double(c.start.y) - at.y);
+    }
+    return length;
+}
+
 Rgba rgba(const GfxRGB& rgb, double opacity) {
     return {colToByte(rgb.r), colToByte(rgb.g), colToByte(rgb.b),
             static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255))};
@@ -89,22 +113,37 @@ void SwfOutputDev::startPage(int, GfxState* state, XRef* xref) {
     textClip_.clear();
     reasons_.clear();
     states_.assign(1, DeviceState{});
-    // The page's own edge: drawing beyond it must not show on a larger stage.
-    Contour page;
-    page.start = {0, 0};
-    page.segments = {{{}, {widthTwips_, 0}, false},
-                     {{}, {widthTwips_, heightTwips_}, false},
-                     {{}, {0, heightTwips_}, false}};
-    page.closed = true;
-    drawing_.beginClip(fillArea({page}, FillRule::NonZero, 1));
-    states_.back().clipLayers = drawing_.openClips();
+    beyondPage_ = false;
 }
 
 PageDrawing SwfOutputDev::takeDrawing() {
     while (drawing_.openClips() > 0) {
         drawing_.endClip();
     }
+    if (beyondPage_) {
+        // Drawing beyond the page's edge must not show on a larger stage.
+        Contour page;
+        page.start = {0, 0};
+        page.segments = {{{}, {widthTwips_, 0}, false},
+                         {{}, {widthTwips_, heightTwips_}, false},
+                         {{}, {0, heightTwips_}, false}};
+        page.closed = true;
+        drawing_.clipAll(fillArea({page}, FillRule::NonZero, 1));
+    }
     return std::move(drawing_);
+}
+
+void SwfOutputDev::checkReach(const std::vector<Contour>& contours, double margin) {
+    auto beyond = [this, margin](Point p) {
+        return p.x - margin < 0 || p.y - margin < 0 || p.x + margin > widthTwips_ ||
+               p.y + margin > heightTwips_;
+    };
+    for (const Contour& c : contours) {
+        beyondPage_ = beyondPage_ || beyond(c.start);
+        for (const Segment& s : c.segments) {
+            beyondPage_ = beyondPage_ || beyond(s.to) || (s.curved && beyond(s.control));
+        }
+    }
 }
 
 void SwfOutputDev::saveState(GfxState*) {
@@ -135,14 +174,25 @@ void SwfOutputDev::fillPath(GfxState* state, FillRule rule) {
     FillStyle fill;
     fill.color = rgba(rgb, state->getFillOpacity());
     shape.fills.push_back(fill);
-    shape.parts = fillArea(toTwips(*state->getPath(), state->getCTM()), rule, 1);
+    const auto contours = toTwips(*state->getPath(), state->getCTM());
+    if (!contours) {
+        unsupported(kFarOff);
+        return;
+    }
+    checkReach(*contours, 0);
+    shape.parts = fillArea(*contours, rule, 1);
     if (!shape.parts.empty()) {
         drawing_.paint(std::move(shape));
     }
 }
 
 void SwfOutputDev::stroke(GfxState* state) {
-    strokeContours(state, toTwips(*state->getPath(), state->getCTM()));
+    auto contours = toTwips(*state->getPath(), state->getCTM());
+    if (!contours) {
+        unsupported(kFarOff);
+        return;
+    }
+    strokeContours(state, std::move(*contours));
 }
 
 void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours) {
@@ -181,14 +231,22 @@ void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours
     const std::vector<double>& pattern = state->getLineDash(&phase);
     if (!pattern.empty()) {
         std::vector<double> twips;
+        double period = 0;
         for (double length : pattern) {
             twips.push_back(length * scale);
+            period += length * scale;
+        }
+        if (period > 0 && pathLength(contours) / period > kMaxDashPeriods) {
+            unsupported("a dash pattern too fine to draw as shapes");
+            return;
         }
         contours = dashed(contours, twips, phase * scale);
     }
     if (contours.empty()) {
         return;
     }
+    // A miter reaches out by up to half the limit in widths; round caps and joins by half one.
+    checkReach(contours, line.hairline ? 20 : width * std::max(1.0, state->getMiterLimit()) / 2);
 
     switch (state->getLineJoin()) {
     case 0:
@@ -236,7 +294,12 @@ void SwfOutputDev::eoClip(GfxState* state) {
 }
 
 void SwfOutputDev::clipPath(GfxState* state, FillRule rule) {
-    drawing_.beginClip(fillArea(toTwips(*state->getPath(), state->getCTM()), rule, 1));
+    const auto contours = toTwips(*state->getPath(), state->getCTM());
+    if (!contours) {
+        unsupported(kFarOff);
+        return;
+    }
+    drawing_.beginClip(fillArea(*contours, rule, 1));
     states_.back().clipLayers = drawing_.openClips();
 }
 
@@ -246,12 +309,9 @@ void SwfOutputDev::clipToStrokePath(GfxState*) {
 
 void SwfOutputDev::drawChar(GfxState* state, double x, double y, double, double, double originX,
                             double originY, CharCode code, int, const Unicode* u, int uLen) {
-    // Device space is the stage in twips.
-    static constexpr Affine kDeviceToTwips{1, 0, 0, 1, 0, 0};
     PlacedGlyph glyph;
     std::string reason;
-    switch (glyphs_.place(state, xref_, kDeviceToTwips, x, y, originX, originY, code, u, uLen,
-                          glyph, reason)) {
+    switch (glyphs_.place(state, xref_, x, y, originX, originY, code, u, uLen, glyph, reason)) {
     case GlyphPlacer::Outcome::Placed:
         break;
     case GlyphPlacer::Outcome::Nothing:
@@ -424,6 +484,13 @@ void SwfOutputDev::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str
                   h = pixels.height;
                   return bitmapEncoder_.encode(id, pixels.bitmap(), true);
               });
+}
+
+bool SwfOutputDev::tilingPatternFill(GfxState*, Gfx*, Catalog*, GfxTilingPattern*, const double*,
+                                     int, int, int, int, double, double) {
+    // Drawn cell by cell, a fine pattern would take thousands of shapes.
+    unsupported("a tiling pattern");
+    return true;
 }
 
 bool SwfOutputDev::functionShadedFill(GfxState*, GfxFunctionShading*) {

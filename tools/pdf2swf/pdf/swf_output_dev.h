@@ -44,8 +44,10 @@ public:
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return true; }
     bool interpretType3Chars() override { return true; }
-    // Every shading comes here, so that one place decides what the page cannot show.
+    // Every shading and tiling pattern comes here, so that one place decides what the page
+    // cannot show.
     bool useShadedFills(int) override { return true; }
+    bool useTilingPatternFill() override { return true; }
 
     void startPage(int pageNum, GfxState* state, XRef* xref) override;
     void saveState(GfxState* state) override;
@@ -80,6 +82,9 @@ public:
                              int maskWidth, int maskHeight, GfxImageColorMap* maskColorMap,
                              bool maskInterpolate) override;
 
+    bool tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* cat, GfxTilingPattern* tPat,
+                           const double* mat, int x0, int y0, int x1, int y1, double xStep,
+                           double yStep) override;
     bool functionShadedFill(GfxState* state, GfxFunctionShading* shading) override;
     bool axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin,
                          double tMax) override;
@@ -118,6 +123,8 @@ private:
     void fillPath(GfxState* state, FillRule rule);
     // Strokes contours in twips with the state's line style.
     void strokeContours(GfxState* state, std::vector<Contour> contours);
+    // Notes whether the contours, widened by `margin`, reach beyond the page.
+    void checkReach(const std::vector<Contour>& contours, double margin);
     void clipPath(GfxState* state, FillRule rule);
     // Records why the page cannot be drawn as vectors; the first reason stops the page.
     void unsupported(const std::string& reason);
@@ -136,6 +143,7 @@ private:
     std::vector<std::string> reasons_;
     int32_t widthTwips_ = 0;
     int32_t heightTwips_ = 0;
+    bool beyondPage_ = false;
 };
 
 } // namespace pdf2swf

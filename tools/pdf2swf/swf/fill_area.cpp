@@ -111,9 +111,27 @@ bool anyEdgesMeet(const std::vector<Polygon>& polygons) {
     return false;
 }
 
-int winding(const std::vector<Polygon>& polygons, DPoint p) {
+struct Box {
+    double xMin, yMin, xMax, yMax;
+};
+
+Box boxOf(const Polygon& polygon) {
+    Box box{polygon[0].x, polygon[0].y, polygon[0].x, polygon[0].y};
+    for (const DPoint& p : polygon) {
+        box = {std::min(box.xMin, p.x), std::min(box.yMin, p.y), std::max(box.xMax, p.x),
+               std::max(box.yMax, p.y)};
+    }
+    return box;
+}
+
+// Counts crossings of a ray from `p` to the right; polygons whose box it misses add none.
+int winding(const std::vector<Polygon>& polygons, const std::vector<Box>& boxes, DPoint p) {
     int w = 0;
-    for (const Polygon& poly : polygons) {
+    for (size_t k = 0; k < polygons.size(); ++k) {
+        if (p.y < boxes[k].yMin || p.y > boxes[k].yMax || p.x > boxes[k].xMax) {
+            continue;
+        }
+        const Polygon& poly = polygons[k];
         for (size_t i = 0; i < poly.size(); ++i) {
             const DPoint a = poly[i], b = poly[(i + 1) % poly.size()];
             if (a.y <= p.y && b.y > p.y && cross(a, b, p) > 0) {
@@ -132,7 +150,8 @@ bool inside(int winding, FillRule rule) {
 
 // Which sides of polygon `k` lie inside: {left, right} of its direction of travel, on a
 // screen whose y grows downwards.
-std::pair<bool, bool> sides(const std::vector<Polygon>& polygons, size_t k, FillRule rule) {
+std::pair<bool, bool> sides(const std::vector<Polygon>& polygons, const std::vector<Box>& boxes,
+                            size_t k, FillRule rule) {
     const Polygon& poly = polygons[k];
     size_t longest = 0;
     double length = 0;
@@ -148,8 +167,8 @@ std::pair<bool, bool> sides(const std::vector<Polygon>& polygons, size_t k, Fill
     const DPoint mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
     const double step = std::min(0.01, length / 4);
     const DPoint right{-(b.y - a.y) / length * step, (b.x - a.x) / length * step};
-    return {inside(winding(polygons, {mid.x - right.x, mid.y - right.y}), rule),
-            inside(winding(polygons, {mid.x + right.x, mid.y + right.y}), rule)};
+    return {inside(winding(polygons, boxes, {mid.x - right.x, mid.y - right.y}), rule),
+            inside(winding(polygons, boxes, {mid.x + right.x, mid.y + right.y}), rule)};
 }
 
 // A polygon with at least three corners, or nothing.
@@ -222,10 +241,14 @@ std::vector<ShapePart> fillArea(const std::vector<Contour>& contours, FillRule r
         rule = FillRule::NonZero;
     }
 
+    std::vector<Box> boxes;
+    for (const Polygon& polygon : polygons) {
+        boxes.push_back(boxOf(polygon));
+    }
     ShapePart leftInside{{}, fill, 0, 0};
     ShapePart rightInside{{}, 0, fill, 0};
     for (size_t k = 0; k < kept.size(); ++k) {
-        const auto [left, right] = sides(polygons, k, rule);
+        const auto [left, right] = sides(polygons, boxes, k, rule);
         if (left != right) {
             Contour contour = std::move(kept[k]);
             contour.closed = true;

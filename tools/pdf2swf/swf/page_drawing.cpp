@@ -47,4 +47,19 @@ void PageDrawing::endClip() {
     }
 }
 
+void PageDrawing::clipAll(std::vector<ShapePart> area) {
+    if (layers_.empty()) {
+        return;
+    }
+    for (Layer& layer : layers_) {
+        ++layer.clipEnd;
+    }
+    Layer clip;
+    clip.shape.fills.push_back(FillStyle{});
+    clip.shape.parts = std::move(area);
+    clip.clip = true;
+    clip.clipEnd = layers_.size();
+    layers_.insert(layers_.begin(), std::move(clip));
+}
+
 } // namespace pdf2swf

@@ -33,6 +33,8 @@ public:
     void beginClip(std::vector<ShapePart> area);
     // Closes the innermost open clip; an unused clip layer is dropped.
     void endClip();
+    // Clips everything drawn so far (all clips closed) to the area, beneath it all.
+    void clipAll(std::vector<ShapePart> area);
 
     // A bitmap the movie holds from this page on.
     void defineBitmap(BitmapTag bitmap) { bitmaps_.push_back(std::move(bitmap)); }
