@@ -491,12 +491,13 @@ class VectorTests(ToolCase):
                 self.assertTrue(movie.parsed_to_end)
 
     def test_what_shapes_cannot_show_falls_back_to_a_bitmap_page(self):
-        resources = (b"/ExtGState << /Multiply << /BM /Multiply >> >> /Shading << /Axial << "
-                     b"/ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << "
-                     b"/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >>")
+        # Images and axial and radial shadings are drawn; circles apart are not.
+        resources = (b"/ExtGState << /Multiply << /BM /Multiply >> >> /Shading << /Radial << "
+                     b"/ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 10 80 50 30] "
+                     b"/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 "
+                     b">> >> >>")
         cases = [
-            (b"BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI", "an image"),
-            (b"/Axial sh", "a shading"),
+            (b"/Radial sh", "a radial shading between circles SWF cannot show"),
             (b"/Multiply gs 0 0 1 rg 10 10 50 50 re f", "a blend mode"),
             (b"2 0 0 1 0 0 cm 2 w 10 10 m 100 100 l S", "a stroke under an uneven scale"),
             (b"[0.001 0.001] 0 d 1 w 0 10 m 400 10 l S", "a dash pattern too fine"),
