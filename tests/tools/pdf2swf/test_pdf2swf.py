@@ -8,10 +8,12 @@ import io
 import os
 import shutil
 import signal
+import stat
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import zlib
@@ -29,6 +31,9 @@ from swf_check import (LONG_HEADER_TAGS, Movie, fill_winding, fonts,  # noqa: E4
 
 TOOL = None
 LETTER = (612, 792)
+# Players refuse bitmaps larger than these.
+MAX_BITMAP_SIDE = 8191
+MAX_BITMAP_PIXELS = 16777215
 A4_LANDSCAPE = (842, 595)
 
 
@@ -192,6 +197,34 @@ class MovieTests(ToolCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(Movie(out).header.FrameCount, 1)
 
+    def test_oversize_bitmaps_are_scaled_within_player_limits(self):
+        poster = self.pdf("poster.pdf", [(2000, 3000)])
+        tall = self.pdf("tall.pdf", [(200, 3000)])
+        cases = [
+            ("poster page at the default zoom", poster, [], twips((2000, 3000))),
+            ("Letter at zoom 250", self.text3, ["-p", "1", "-s", "zoom=250"], twips(LETTER, 250)),
+            ("colour page at zoom 250", self.color1, ["-s", "zoom=250"], twips(LETTER, 250)),
+            ("tall page oversampled 4 times", tall, ["-s", "oversample=4"], twips((200, 3000))),
+        ]
+        for label, pdf, args, stage in cases:
+            with self.subTest(label):
+                movie = self.convert(pdf, *args)
+                self.assert_valid_movie(movie, 1, stage)
+                [(code, payload)] = movie.bitmaps()
+                if code == 20:
+                    width, height, _, _ = lossless_pixels(payload)
+                else:
+                    width, height = jpeg_size(payload[2:])
+                self.assertLessEqual(max(width, height), MAX_BITMAP_SIDE)
+                self.assertLessEqual(width * height, MAX_BITMAP_PIXELS)
+                # As sharp as the limits allow: scaled down only as far as needed.
+                self.assertTrue(max(width, height) > 0.99 * MAX_BITMAP_SIDE or
+                                width * height > 0.99 * MAX_BITMAP_PIXELS, (width, height))
+                matrix = movie.shapes()[0].Shapes.FillStyles.FillStyles[0].BitmapMatrix
+                _, xmax, _, ymax = movie.shapes()[0].ShapeBounds
+                self.assertAlmostEqual(width * matrix.ScaleX / 65536, xmax, delta=1)
+                self.assertAlmostEqual(height * matrix.ScaleY / 65536, ymax, delta=1)
+
 
 class PageSelectionTests(ToolCase):
     def test_info_lists_pages_and_converts_nothing(self):
@@ -303,22 +336,25 @@ class FailureTests(ToolCase):
 
     def test_interrupted_run_leaves_the_old_movie(self):
         pdf = self.pdf("long.pdf", [LETTER] * 400)
-        outdir = tempfile.mkdtemp(dir=self.dir)
-        out = os.path.join(outdir, "out.swf")
-        with open(out, "wb") as fh:
-            fh.write(b"previous movie")
-        proc = subprocess.Popen([TOOL, pdf, "-o", out], stderr=subprocess.DEVNULL)
-        try:
-            # Interrupt once the movie is being written, i.e. its temporary file exists.
-            while len(os.listdir(outdir)) < 2 and proc.poll() is None:
-                time.sleep(0.01)
-            proc.send_signal(signal.SIGTERM)
-        finally:
-            proc.wait()
-        self.assertEqual(proc.returncode, -signal.SIGTERM)
-        self.assertEqual(os.listdir(outdir), ["out.swf"])
-        with open(out, "rb") as fh:
-            self.assertEqual(fh.read(), b"previous movie")
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                outdir = tempfile.mkdtemp(dir=self.dir)
+                out = os.path.join(outdir, "out.swf")
+                with open(out, "wb") as fh:
+                    fh.write(b"previous movie")
+                proc = subprocess.Popen([TOOL, pdf, "-o", out], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+                try:
+                    # Interrupt once the movie is being written, i.e. its temporary file exists.
+                    while len(os.listdir(outdir)) < 2 and proc.poll() is None:
+                        time.sleep(0.01)
+                    proc.send_signal(sig)
+                finally:
+                    proc.wait()
+                self.assertEqual(proc.returncode, -sig)
+                self.assertEqual(os.listdir(outdir), ["out.swf"])
+                with open(out, "rb") as fh:
+                    self.assertEqual(fh.read(), b"previous movie")
 
     def test_output_over_the_input_is_refused(self):
         pdf = os.path.join(self.dir, "self.pdf")
@@ -855,6 +891,140 @@ class ImageTests(ToolCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("page 4: bitmap", result.stderr)
         self.assertIn("(not as vectors: a triangle mesh shading)", result.stderr)
+
+
+class SpecialFileTests(ToolCase):
+    """Folders, pipes, devices and links, as input or output."""
+
+    def test_input_that_is_not_a_regular_file_is_refused_at_once(self):
+        fifo = os.path.join(self.dir, "input.fifo")
+        os.mkfifo(fifo)
+        cases = [("folder", self.dir), ("named pipe", fifo), ("device", "/dev/null")]
+        for label, path in cases:
+            for info in (False, True):
+                with self.subTest(label, info=info):
+                    outdir = tempfile.mkdtemp(dir=self.dir)
+                    args = ["-I"] if info else ["-o", os.path.join(outdir, "out.swf")]
+                    # Opening a pipe with no writer would block for ever.
+                    result = subprocess.run([TOOL, path, *args], capture_output=True,
+                                            text=True, timeout=20)
+                    self.assertEqual(result.returncode, 2)
+                    self.assertEqual(result.stderr.splitlines(),
+                                     ["pdf2swf: '%s' is not a regular file" % path])
+                    self.assertEqual(result.stdout, "")
+                    self.assertEqual(os.listdir(outdir), [])
+
+    def test_named_pipe_output_is_written_into(self):
+        fifo = os.path.join(tempfile.mkdtemp(dir=self.dir), "movie.fifo")
+        os.mkfifo(fifo)
+        received = []
+        # A daemon: when the pipe is wrongly replaced, nothing ever releases its reader.
+        reader = threading.Thread(target=lambda: received.append(read_all(fifo)), daemon=True)
+        reader.start()
+        result = subprocess.run([TOOL, self.text3, "-o", fifo, "-z"], capture_output=True,
+                                text=True, timeout=60)
+        reader.join(timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode))
+        self.assertEqual(os.listdir(os.path.dirname(fifo)), ["movie.fifo"])
+        copy = os.path.join(self.dir, "from-fifo.swf")
+        with open(copy, "wb") as fh:
+            fh.write(received[0])
+        movie = Movie(copy)
+        self.assertEqual((movie.signature, movie.header.FrameCount), ("CWS", 3))
+        self.assertEqual(movie.file_length, movie.uncompressed_length)
+
+    def test_device_output_stays_a_device(self):
+        # A twin of /dev/null of our own, so that a failure cannot harm the machine's.
+        device = os.path.join(tempfile.mkdtemp(dir=self.dir), "null")
+        try:
+            os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+            os.close(os.open(device, os.O_WRONLY))
+        except OSError as error:
+            self.skipTest("cannot make a device node here: %s" % error)
+        result = self.run_tool(self.text3, "-o", device)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(stat.S_ISCHR(os.lstat(device).st_mode))
+        self.assertEqual(os.listdir(os.path.dirname(device)), ["null"])
+
+    def test_symbolic_link_output_replaces_its_target(self):
+        cases = [("existing target", b"previous movie"), ("missing target", None)]
+        for label, existing in cases:
+            with self.subTest(label):
+                linkdir = tempfile.mkdtemp(dir=self.dir)
+                targetdir = tempfile.mkdtemp(dir=self.dir)
+                target = os.path.join(targetdir, "target.swf")
+                if existing is not None:
+                    with open(target, "wb") as fh:
+                        fh.write(existing)
+                link = os.path.join(linkdir, "link.swf")
+                os.symlink(os.path.relpath(target, linkdir), link)
+                result = self.run_tool(self.text3, "-o", link)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(os.path.islink(link))
+                self.assertEqual(os.path.realpath(link), os.path.realpath(target))
+                self.assertEqual(os.listdir(linkdir), ["link.swf"])
+                self.assertEqual(os.listdir(targetdir), ["target.swf"])
+                self.assertEqual(Movie(target).header.FrameCount, 3)
+
+
+class ProgressTests(ToolCase):
+    def test_one_line_per_finished_page_on_standard_output(self):
+        cases = [
+            ([], ["page 1 of 3", "page 2 of 3", "page 3 of 3"]),
+            (["-p", "3,1"], ["page 1 of 2", "page 2 of 2"]),
+            (["-v"], ["page 1 of 3", "page 2 of 3", "page 3 of 3"]),
+            (["-q"], []),
+        ]
+        for args, lines in cases:
+            with self.subTest(args=args):
+                result = self.run_tool(self.text3, "-o", self.out("progress.swf"), *args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, "".join(line + "\n" for line in lines))
+
+    def test_progress_lines_arrive_as_pages_finish(self):
+        # Far fewer bytes than a pipe's buffer: a buffered line would wait for the end.
+        pdf = self.pdf("hundred.pdf", [LETTER] * 100)
+        proc = subprocess.Popen([TOOL, pdf, "-o", self.out("flush.swf")], stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True)
+        try:
+            self.assertEqual(proc.stdout.readline(), "page 1 of 100\n")
+            self.assertIsNone(proc.poll(), "the first line came only when the tool ended")
+        finally:
+            proc.stdout.close()
+            proc.wait()
+
+    def test_closed_output_pipes_do_not_stop_the_run(self):
+        cases = [("standard output", True, False), ("standard error", False, True),
+                 ("both", True, True)]
+        for label, close_out, close_err in cases:
+            with self.subTest(label):
+                outdir = tempfile.mkdtemp(dir=self.dir)
+                out = os.path.join(outdir, "out.swf")
+                read_end, write_end = os.pipe()
+                os.close(read_end)  # every write to the pipe now fails
+                try:
+                    result = subprocess.run(
+                        [TOOL, "-v", self.text3, "-o", out],
+                        stdout=write_end if close_out else subprocess.DEVNULL,
+                        stderr=write_end if close_err else subprocess.DEVNULL, timeout=60)
+                finally:
+                    os.close(write_end)
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(os.listdir(outdir), ["out.swf"])
+                self.assertEqual(Movie(out).header.FrameCount, 3)
+
+    def test_help_states_the_progress_line_and_exit_codes(self):
+        result = self.run_tool("-h")
+        self.assertEqual(result.returncode, 0)
+        self.assertIn('"page N of M"', result.stdout)
+        for code in ("0", "1", "2"):
+            self.assertRegex(result.stdout, r"(?m)^\s+%s\s+\S" % code)
+
+
+def read_all(path):
+    with open(path, "rb") as fh:
+        return fh.read()
 
 
 def jpeg_size(data):

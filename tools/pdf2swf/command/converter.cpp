@@ -10,30 +10,22 @@
 #include "vector_page_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pdf2swf {
 
 namespace {
 
-// Bitmap sides are 16-bit in DefineBitsLossless, and libjpeg stops at 65500.
-constexpr double kMaxBitmapSide = 65500;
-// A few bitmaps of this size are in memory at once: keep that within a desktop's means.
-constexpr double kMaxBitmapPixels = 100e6;
-
 int32_t toTwips(double points, double dpi) {
     return static_cast<int32_t>(std::lround(points * dpi / 72.0 * 20.0));
-}
-
-void checkBitmapSize(int page, const PageSize& size, double dpi) {
-    const double width = size.width * dpi / 72.0;
-    const double height = size.height * dpi / 72.0;
-    if (std::max(width, height) > kMaxBitmapSide || width * height > kMaxBitmapPixels) {
-        throw Error("page " + std::to_string(page) + " is too large at this zoom");
-    }
 }
 
 // Hands out the movie's character ids, which are 16-bit.
@@ -67,9 +59,32 @@ void forwardPopplerMessages(const Log& log) {
     }
 }
 
+// Folders, pipes and devices are refused before anything opens them: opening a pipe
+// would wait for a writer, or take the data a waiting writer meant for someone else.
+void requireRegularFile(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        throw Error("cannot open '" + path + "': " + std::strerror(errno));
+    }
+    if (S_ISREG(status.st_mode)) {
+        // It may have been swapped for something else since: look at what opens.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            throw Error("cannot open '" + path + "': " + std::strerror(errno));
+        }
+        const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+        ::close(fd);
+        if (regular) {
+            return;
+        }
+    }
+    throw Error("'" + path + "' is not a regular file");
+}
+
 } // namespace
 
 void Converter::printPageInfo(std::ostream& out) const {
+    requireRegularFile(options_.input);
     const PdfDocument document(options_.input, options_.password);
     for (int page : options_.pages.resolve(document.pageCount())) {
         const PageSize size = document.pageSize(page);
@@ -81,6 +96,7 @@ void Converter::printPageInfo(std::ostream& out) const {
 }
 
 void Converter::convert() const {
+    requireRegularFile(options_.input);
     const PdfDocument document(options_.input, options_.password);
     forwardPopplerMessages(log_);
     const std::vector<int> pages = options_.pages.resolve(document.pageCount());
@@ -107,9 +123,6 @@ void Converter::convert() const {
                         std::to_string(toTwips(size.width, options_.zoom)) + "x" +
                         std::to_string(toTwips(size.height, options_.zoom)) + " twips");
         }
-        if (!vector) {
-            checkBitmapSize(page, size, bitmapDpi);
-        }
         // Pages of different sizes share the stage of the largest.
         header.widthTwips = std::max(header.widthTwips, toTwips(size.width, options_.zoom));
         header.heightTwips = std::max(header.heightTwips, toTwips(size.height, options_.zoom));
@@ -135,6 +148,7 @@ void Converter::convert() const {
     // while the worker writes the one before. Declared after the file, so a failure stops
     // the worker before the unfinished movie is removed.
     OrderedWorker worker;
+    const int total = static_cast<int>(pages.size());
     for (size_t i = 0; i < pages.size(); ++i) {
         const int32_t widthTwips = toTwips(sizes[i].width, options_.zoom);
         const int32_t heightTwips = toTwips(sizes[i].height, options_.zoom);
@@ -148,14 +162,14 @@ void Converter::convert() const {
                 frame.pageNumber = pages[i];
                 frame.firstId = ids.take(VectorPageWriter::idsNeeded(page.drawing));
                 frame.first = i == 0;
-                worker.submit([this, &vectorWriter, frame, fonts = std::move(page.fonts),
-                               drawing = std::move(page.drawing)] {
+                worker.submit([this, &vectorWriter, frame, done = static_cast<int>(i) + 1, total,
+                               fonts = std::move(page.fonts), drawing = std::move(page.drawing)] {
                     log_.verbose(vectorWriter.write(frame, fonts, drawing));
+                    log_.progress(done, total);
                 });
                 continue;
             }
             why = " (not as vectors: " + joined(page.fallbackReasons) + ")";
-            checkBitmapSize(pages[i], sizes[i], bitmapDpi);
         }
         FramePage frame;
         frame.pageNumber = pages[i];
@@ -164,12 +178,23 @@ void Converter::convert() const {
         frame.widthTwips = widthTwips;
         frame.heightTwips = heightTwips;
         frame.first = i == 0;
+        // Players refuse larger bitmaps: a page beyond their limits is rendered at the
+        // finest resolution within them, and the shape stretches it over the page as usual.
+        const double dpi = bitmapDpi * bitmapScaleWithinLimits(sizes[i].width * bitmapDpi / 72.0,
+                                                               sizes[i].height * bitmapDpi / 72.0);
+        if (dpi < bitmapDpi) {
+            log_.verbose("page " + std::to_string(pages[i]) + ": bitmap at " +
+                         std::to_string(std::lround(dpi)) + " dpi, the most players accept");
+        }
         // Only the worker holds the pixels after this.
-        Bitmap bitmap = renderer.render(pages[i], bitmapDpi);
+        Bitmap bitmap = renderer.render(pages[i], dpi);
         forwardPopplerMessages(log_);
-        worker.submit([this, &bitmapWriter, frame, why, bitmap = std::move(bitmap)]() mutable {
-            log_.verbose(bitmapWriter.write(frame, std::move(bitmap)) + why);
-        });
+        const int done = static_cast<int>(i) + 1;
+        worker.submit(
+            [this, &bitmapWriter, frame, why, done, total, bitmap = std::move(bitmap)]() mutable {
+                log_.verbose(bitmapWriter.write(frame, std::move(bitmap)) + why);
+                log_.progress(done, total);
+            });
     }
     worker.drain();
     swf.end();

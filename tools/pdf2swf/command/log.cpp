@@ -16,4 +16,11 @@ void Log::verbose(const std::string& line) const {
     }
 }
 
+void Log::progress(int done, int total) const {
+    if (verbosity_ != Verbosity::Quiet) {
+        std::fprintf(stdout, "page %d of %d\n", done, total);
+        std::fflush(stdout);
+    }
+}
+
 } // namespace pdf2swf

@@ -3,6 +3,7 @@
 #include "log.h"
 #include "options.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -13,6 +14,7 @@
 
 namespace {
 
+// As listed in OptionsParser::usage().
 constexpr int kUsageFailure = 1;
 constexpr int kConversionFailure = 2;
 
@@ -20,6 +22,9 @@ constexpr int kConversionFailure = 2;
 
 int main(int argc, char** argv) {
     using namespace pdf2swf;
+    // A reader that goes away (`pdf2swf ... | head`) must not kill the run half-way: writes
+    // to a closed pipe fail instead, and Log drops them.
+    std::signal(SIGPIPE, SIG_IGN);
     Options options;
     try {
         options = OptionsParser::parse(std::vector<std::string>(argv + 1, argv + argc));

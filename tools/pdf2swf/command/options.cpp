@@ -309,8 +309,8 @@ std::string OptionsParser::usage() {
            "  -t, --stop               stop the movie at every page\n"
            "  -T, --flashversion N     SWF version, 8-43 (default 10)\n"
            "  -z, --zlib               compress the movie with zlib (CWS)\n"
-           "  -q, --quiet              print only errors\n"
-           "  -v, --verbose            print progress per page\n"
+           "  -q, --quiet              print only errors, no progress lines\n"
+           "  -v, --verbose            also describe each page on standard error\n"
            "  -I, --info               print 'page=N width=W height=H' per page, convert nothing\n"
            "  -s, --set NAME=VALUE     settings:\n"
            "                             render=vector   pages as shapes (the default); a page\n"
@@ -323,7 +323,19 @@ std::string OptionsParser::usage() {
            "                                             stage resolution (default 2)\n"
            "                             framerate=FPS   frames per second (default 0.25)\n"
            "                             jpegquality=Q   same as -j\n"
-           "  -h, --help               print this help\n";
+           "  -h, --help               print this help\n"
+           "\n"
+           "Progress: unless -q is given, each finished page prints one line on standard\n"
+           "output, \"page N of M\": N pages of the M selected are done. Every other message\n"
+           "goes to standard error.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  the movie was written\n"
+           "  1  wrong command line (the usage is printed)\n"
+           "  2  the conversion failed (unreadable input, input that is not a regular file,\n"
+           "     a page or output that cannot be written); nothing is left behind\n"
+           "  Ended by SIGINT, SIGTERM or SIGHUP, it removes its unfinished movie and ends by\n"
+           "  that signal.\n";
 }
 
 } // namespace pdf2swf

@@ -1,7 +1,12 @@
 #include "page_writer.h"
 
 #include "bitmap.h"
+#include "bitmap_limits.h"
+#include "error.h"
 #include "swf_tag_writer.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace pdf2swf {
 
@@ -13,6 +18,20 @@ constexpr uint16_t kPageDepth = 1;
 
 } // namespace
 
+double bitmapScaleWithinLimits(double width, double height) {
+    if (!(width > 0 && height > 0)) {
+        return 1;
+    }
+    double scale = std::min({1.0, kMaxBitmapSide / width, kMaxBitmapSide / height});
+    // (s*w + 1)(s*h + 1) <= pixels, solved for s.
+    const double a = width * height;
+    const double b = width + height;
+    const double c = 1 - static_cast<double>(kMaxBitmapPixels);
+    scale = std::min(scale, (-b + std::sqrt(b * b - 4 * a * c)) / (2 * a));
+    // A hair below the bound, so that rounding in the arithmetic cannot cross it.
+    return scale < 1 ? scale * (1 - 1e-9) : scale;
+}
+
 PageWriter::PageWriter(SwfTagWriter& swf, int jpegQuality, bool stopEveryPage)
     : swf_(swf)
     , lossless_(kLosslessZlibLevel)
@@ -22,6 +41,12 @@ PageWriter::PageWriter(SwfTagWriter& swf, int jpegQuality, bool stopEveryPage)
 std::string PageWriter::write(const FramePage& page, Bitmap bitmap) {
     const int width = bitmap.width;
     const int height = bitmap.height;
+    if (std::max(width, height) > kMaxBitmapSide ||
+        static_cast<long>(width) * height > kMaxBitmapPixels) {
+        throw Error("page " + std::to_string(page.pageNumber) + ": a bitmap of " +
+                    std::to_string(width) + "x" + std::to_string(height) +
+                    " pixels is larger than players accept");
+    }
     size_t bytes = 0;
     const bool exact = lossless_.index(bitmap);
     if (exact) {

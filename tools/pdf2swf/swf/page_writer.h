@@ -12,6 +12,10 @@ namespace pdf2swf {
 struct Bitmap;
 class SwfTagWriter;
 
+// The largest factor, at most 1, by which a bitmap of `width` x `height` pixels (before
+// rounding up to whole pixels) can be scaled and stay within the players' limits.
+double bitmapScaleWithinLimits(double width, double height);
+
 struct FramePage {
     int pageNumber = 0;
     uint16_t bitmapId = 0;
@@ -28,7 +32,7 @@ public:
     PageWriter(SwfTagWriter& swf, int jpegQuality, bool stopEveryPage);
 
     // Takes the bitmap over to free it as soon as it has been read. Returns how the page
-    // was stored, for the progress log.
+    // was stored, for the progress log. Throws Error for a bitmap beyond the limits.
     std::string write(const FramePage& page, Bitmap bitmap);
 
 private:
