@@ -2,13 +2,15 @@
 // Plays SWF movies in Ruffle inside Debian's headless chromium and writes a PNG of exactly
 // the stage for each.
 //
-// Usage: ruffle_shot.js [--at drawn|loaded] [--log FILE] MOVIE.swf SCALE OUT.png [...]
+// Usage: ruffle_shot.js [--at drawn|loaded] [--after MS] [--log FILE] MOVIE.swf SCALE OUT.png [...]
 //
 // Each movie is shown at its stage size times SCALE, in CSS pixels at a device pixel ratio
 // of 1, so a 612x792 pt stage at scale 3 gives a 1836x2376 PNG, the size of
 // `pdftoppm -r 216`. With --at drawn (the default) the shot is taken once the stage shows
 // something other than its background and has stopped changing; with --at loaded it is
-// taken in the same task as Ruffle's "loadeddata" event, with nothing played in between.
+// taken MS after Ruffle's "loadeddata" event (default 500: long enough for the player's
+// first tick, far shorter than a page of today's movies lasts, 4 s, so the shot is what
+// the movie shows on loading).
 // --log FILE appends one JSON line per movie: its stage, frame rate and when (ms after the
 // load started) the event came and the stage first changed.
 'use strict';
@@ -98,9 +100,8 @@ function startServer(movies) {
     return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// Runs in the page: starts the movie and resolves on Ruffle's "loadeddata" event, with the
-// stage's pixels read in that same task when asked (no frame can run in between).
-async function startMovie({index, width, height, atLoaded}) {
+// Runs in the page: starts the movie and resolves on Ruffle's "loadeddata" event.
+async function startMovie({index, width, height}) {
     const stage = document.getElementById('stage');
     stage.style.width = `${width}px`;
     stage.style.height = `${height}px`;
@@ -115,7 +116,6 @@ async function startMovie({index, width, height, atLoaded}) {
             resolve({loadedMs: performance.now() - started});
         }, {once: true});
     });
-    window.playerStarted = started;
     player.ruffle().load({
         url: `/movie/${index}`,
         autoplay: 'on',
@@ -128,7 +128,6 @@ async function startMovie({index, width, height, atLoaded}) {
         quality: 'best',
         logLevel: 'warn',
     });
-    void atLoaded;
     return loaded;
 }
 
@@ -150,11 +149,16 @@ async function shoot(browser, job, log) {
         await page.waitForFunction(() => window.RufflePlayer && window.RufflePlayer.newest());
         const clip = {x: 0, y: 0, width, height};
         const started = Date.now();
-        const loaded = page.evaluate(startMovie, {index: job.index, width, height, atLoaded: job.at === 'loaded'});
+        const loaded = page.evaluate(startMovie, {index: job.index, width, height});
         const record = {movie: job.movie, scale: job.scale, width, height, frameRate: header.frameRate};
         const result = await loaded;
         record.loadedMs = Math.round(result.loadedMs);
+        const loadedAt = Date.now();
+        if (job.at === 'loaded') {
+            await page.waitForTimeout(job.after);
+        }
         let shot = await page.screenshot({clip, type: 'png'});
+        record.shotAfterLoadedMs = Date.now() - loadedAt;
         if (job.at === 'drawn') {
             // Until something is drawn the stage shows the page's grey or the movie's
             // background; a movie's first frame may come one frame interval after loading.
@@ -191,10 +195,13 @@ async function main() {
     const args = process.argv.slice(2);
     let at = 'drawn';
     let log = null;
+    let after = 500;
     while (args.length && args[0].startsWith('--')) {
         const option = args.shift();
         if (option === '--at') {
             at = args.shift();
+        } else if (option === '--after') {
+            after = Number(args.shift());
         } else if (option === '--log') {
             log = args.shift();
         } else {
@@ -202,12 +209,12 @@ async function main() {
         }
     }
     if (args.length === 0 || args.length % 3 !== 0 || !['drawn', 'loaded'].includes(at)) {
-        process.stderr.write('usage: ruffle_shot.js [--at drawn|loaded] [--log FILE] MOVIE.swf SCALE OUT.png [...]\n');
+        process.stderr.write('usage: ruffle_shot.js [--at drawn|loaded] [--after MS] [--log FILE] MOVIE.swf SCALE OUT.png [...]\n');
         process.exit(2);
     }
     const jobs = [];
     for (let i = 0; i < args.length; i += 3) {
-        jobs.push({index: jobs.length, movie: path.resolve(args[i]), scale: Number(args[i + 1]), out: args[i + 2], at});
+        jobs.push({index: jobs.length, movie: path.resolve(args[i]), scale: Number(args[i + 1]), out: args[i + 2], at, after});
     }
     const server = await startServer(jobs.map((job) => job.movie));
     const base = `http://127.0.0.1:${server.address().port}`;
