@@ -36,3 +36,10 @@ def rb_swapped(path):
     r, g, b = Image.open(path).convert("RGB").split()
     Image.merge("RGB", (b, g, r)).save(out)
     return out
+
+
+def mean_difference(path_a, path_b):
+    """Mean absolute difference of the blurred pictures, 0-255 over all channels: unlike
+    difference(), it also sees edges that are only softer."""
+    a, b = load(path_a), load(path_b)
+    return float(numpy.abs(blur(a) - blur(b)).mean())
