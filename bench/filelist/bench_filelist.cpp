@@ -10,6 +10,7 @@
 #include "filelist/StringFileList.h"
 #include "filelist/SubFolders.h"
 #include "support/Dialogs.h"
+#include "support/EventPump.h"
 #include "support/SettingsStore.h"
 #include "support/StepGuard.h"
 
@@ -26,6 +27,8 @@
 using namespace flintvale;
 
 namespace {
+
+QtEventPump pump;
 
 constexpr int TopFolders = 50;
 constexpr int FoldersBelowEach = 99;
@@ -109,9 +112,9 @@ double timeAdder(const QString& root, FileList& list, PrintingDialogs& dialogs) 
     QElapsedTimer timer;
     timer.start();
     QStringList folders{root + QLatin1Char('/')};
-    GetSubDirectories2016(folders, true, dialogs);
+    GetSubDirectories2016(folders, true, dialogs, pump);
     StepGuard guard(dialogs, QStringLiteral("in bench "));
-    AppendFolderFiles(list, folders, QStringLiteral("*.pdf"), guard);
+    AppendFolderFiles(list, folders, QStringLiteral("*.pdf"), guard, pump);
     return milliseconds(timer);
 }
 
@@ -120,7 +123,7 @@ void printStages(const QString& root, PrintingDialogs& dialogs) {
     QElapsedTimer timer;
     timer.start();
     QStringList folders{root + QLatin1Char('/')};
-    GetSubDirectories2016(folders, true, dialogs);
+    GetSubDirectories2016(folders, true, dialogs, pump);
     const double gathering = milliseconds(timer);
     timer.restart();
     QList<QPair<QString, QString>> files;

@@ -1,7 +1,7 @@
 #include "FileListView.h"
 
+#include "Appearance.h"
 #include "platform/ApplicationFolder.h"
-#include "support/Appearance.h"
 #include "support/WindowPointer.h"
 
 #include <QDir>

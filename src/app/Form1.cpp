@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "Appearance.h"
 #include "ApplicationIcon.h"
 #include "CaptionProgressBar.h"
 #include "FileListView.h"
@@ -11,7 +12,6 @@
 #include "filelist/ListFiles.h"
 #include "filelist/OpenDialogAdder.h"
 #include "platform/DesktopFolder.h"
-#include "support/Appearance.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,13 +80,13 @@ Form1::Form1(Dialogs& dialogs, SettingsStore& settings, QString applicationFolde
 
     createControls();
     arrangeTabOrder();
-    m_folderAdder = std::make_unique<FolderAdder>(m_dialogs, m_settings, *this, *ListView1);
+    m_folderAdder = std::make_unique<FolderAdder>(m_dialogs, m_settings, *this, *ListView1, m_pump);
     m_samples = std::make_unique<SampleFiles>(m_settings, m_dialogs, m_applicationFolder,
                                               &ListFiles, m_pump);
     m_options = std::make_unique<ConversionOptions>(*this, m_settings);
     ConversionSetup setup = ConversionSetup::standard();
     setup.applicationFolder = m_applicationFolder;
-    m_conversion = std::make_unique<ConversionRun>(*this, std::move(setup));
+    m_conversion = std::make_unique<ConversionRun>(*this, m_pump, std::move(setup));
     m_unload = [] {
         EndProcessNow();
     };
@@ -164,7 +164,8 @@ void Form1::connectHandlers() {
     connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
     // A button turned on, by a click or the keyboard, is that button's click; the program's
     // own settings of the buttons are made with signals blocked.
-    for (int option = 1; option <= 4; ++option)
+    for (const Option option :
+         {MainWindow::Option1, MainWindow::Option2, MainWindow::Option3, MainWindow::Option4})
         connect(optionButton(option), &QRadioButton::toggled, this, [this, option](bool on) {
             if (on)
                 optionClicked(option);
@@ -267,21 +268,9 @@ void Form1::setListColumnWidth(int column, int twips) {
     ListView1->header()->resizeSection(column - 1, pixels(twips));
 }
 
-void Form1::setOutputFolderText(const QString& text) {
-    setText2(text);
-}
-
-void Form1::setOutputFolderFrameEnabled(bool enabled) {
-    setFrame4Enabled(enabled);
-}
-
-bool Form1::isOptionSelected(int option) const {
-    return optionValue(static_cast<Option>(option));
-}
-
 // A button of an exclusive pair cannot be cleared while it is the pair's only selection, so
 // exclusivity is lifted for the moment it takes.
-void Form1::setOptionState(int option, bool selected) {
+void Form1::setOptionState(Option option, bool selected) {
     QRadioButton* button = optionButton(option);
     const QSignalBlocker blocker(button);
     button->setAutoExclusive(false);
@@ -289,8 +278,8 @@ void Form1::setOptionState(int option, bool selected) {
     button->setAutoExclusive(true);
 }
 
-void Form1::optionClicked(int option) {
-    m_options->optionClicked(static_cast<ConversionWindow::Option>(option));
+void Form1::optionClicked(Option option) {
+    m_options->optionClicked(option);
 }
 
 // The hourglass shows over the whole window, whatever pointer a control has of its own.
@@ -349,7 +338,7 @@ void Form1::Text2_Change() {
 }
 
 void Form1::ListView1_OLEDragDrop(const QStringList& paths) {
-    AddDroppedPaths(paths, *ListView1, m_dialogs);
+    AddDroppedPaths(paths, *ListView1, m_dialogs, m_pump);
 }
 
 } // namespace flintvale

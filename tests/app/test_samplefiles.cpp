@@ -1,8 +1,8 @@
-#include "app/EventPump.h"
 #include "app/SampleFiles.h"
 #include "app/Scrambling.h"
 #include "filelist/FileList.h"
 #include "platform/FileSystem.h"
+#include "support/EventPump.h"
 #include "support/SettingsStore.h"
 #include "testlib/ScriptedDialogs.h"
 
@@ -49,7 +49,7 @@ struct Installation {
     QTemporaryDir settingsRoot;
     SettingsStore settings{settingsRoot.path()};
     ScriptedDialogs dialogs;
-    EventPump pump;
+    QtEventPump pump;
     SampleFiles samples{settings, dialogs, appFolder.path(), listOpenableFiles, pump};
 
     QString samplesFolder() const { return appFolder.filePath(QStringLiteral("Samples")); }
@@ -131,7 +131,7 @@ private slots:
 
     // Pending events get their turn during long work, once per time slice.
     void pumpLetsEventsRunOncePerSlice() {
-        EventPump pump;
+        QtEventPump pump;
         bool ran = false;
         QTimer::singleShot(0, this, [&] { ran = true; });
         pump.letEventsRun();

@@ -4,6 +4,7 @@
 #include "convert/ConversionRun.h"
 #include "convert/JoinedFile.h"
 #include "convert/PdfJoin.h"
+#include "support/EventPump.h"
 #include "testlib/MinimalPdf.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@
 
 using namespace flintvale;
 using namespace flintvale::test;
-using W = ConversionWindow;
+using W = MainWindow;
 using Behaviour = StandInTools::Behaviour;
 
 namespace {
@@ -31,6 +32,7 @@ struct Bench {
     StandInTools tools;
     QTemporaryDir files;
     FakeConversionWindow window;
+    QtEventPump pump;
     std::unique_ptr<ConversionRun> run;
 
     Bench() {
@@ -41,7 +43,8 @@ struct Bench {
 
     void limitCommandsTo(qsizetype limit) {
         run = std::make_unique<ConversionRun>(
-            window, ConversionSetup{tools.folder(), files.filePath(QStringLiteral("temp")), limit});
+            window, pump,
+            ConversionSetup{tools.folder(), files.filePath(QStringLiteral("temp")), limit});
     }
 
     // A path under the files folder; its folder is made.
@@ -539,4 +542,5 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ConversionRunTest)
+#include "support/EventPump.h"
 #include "test_conversionrun.moc"

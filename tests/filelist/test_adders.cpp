@@ -5,6 +5,7 @@
 #include "filelist/FolderAdder.h"
 #include "filelist/OpenDialogAdder.h"
 #include "filelist/StringFileList.h"
+#include "support/EventPump.h"
 #include "support/SettingsStore.h"
 #include "support/WindowPointer.h"
 #include "testlib/ScriptedDialogs.h"
@@ -32,7 +33,8 @@ struct FolderAdderRig {
     ScriptedDialogs dialogs;
     RecordingPointer pointer;
     StringFileList list;
-    FolderAdder adder{dialogs, settings, pointer, list};
+    QtEventPump pump;
+    FolderAdder adder{dialogs, settings, pointer, list, pump};
 };
 
 QStringList relative(const QStringList& paths, const QString& root) {
@@ -232,7 +234,8 @@ private slots:
         tree.file("dropped/sub/z");
         ScriptedDialogs dialogs;
         StringFileList list;
-        AddDroppedPaths({tilde, tree.path("dropped"), hidden, tilde}, list, dialogs);
+        QtEventPump pump;
+        AddDroppedPaths({tilde, tree.path("dropped"), hidden, tilde}, list, dialogs, pump);
         QCOMPARE(relative(list.entries(), tree.root()),
                  (QStringList{"loose/~t.doc", "dropped/x.txt", "dropped/sub/z", "loose/.h.pdf",
                               "loose/~t.doc"}));
@@ -245,7 +248,8 @@ private slots:
         const QString a = tree.file("a.pdf");
         ScriptedDialogs dialogs;
         StringFileList list;
-        AddDroppedPaths({tree.path("gone.pdf"), a}, list, dialogs);
+        QtEventPump pump;
+        AddDroppedPaths({tree.path("gone.pdf"), a}, list, dialogs, pump);
         QCOMPARE(list.entries(), QStringList{a});
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY(dialogs.messages()[0].contains(
