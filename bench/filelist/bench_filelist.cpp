@@ -7,7 +7,6 @@
 #include "filelist/FileList.h"
 #include "filelist/FolderFiles.h"
 #include "filelist/ListFiles.h"
-#include "filelist/StringFileList.h"
 #include "filelist/SubFolders.h"
 #include "support/Dialogs.h"
 #include "support/EventPump.h"
@@ -165,7 +164,7 @@ int main(int argc, char* argv[]) {
     int admitted = 0;
     for (int round = 0; round < 3; ++round) {
         bestFind = std::min(bestFind, timeFind(tree.path(), found));
-        StringFileList list;
+        FileList list;
         probe.start();
         bestCore = std::min(bestCore, timeAdder(tree.path(), list, dialogs));
         coreStall = std::max(coreStall, probe.stop());

@@ -80,7 +80,7 @@ Form1::Form1(Dialogs& dialogs, SettingsStore& settings, QString applicationFolde
 
     createControls();
     arrangeTabOrder();
-    m_folderAdder = std::make_unique<FolderAdder>(m_dialogs, m_settings, *this, *ListView1, m_pump);
+    m_folderAdder = std::make_unique<FolderAdder>(m_dialogs, m_settings, *this, m_fileList, m_pump);
     m_samples = std::make_unique<SampleFiles>(m_settings, m_dialogs, m_applicationFolder,
                                               &ListFiles, m_pump);
     m_options = std::make_unique<ConversionOptions>(*this, m_settings);
@@ -103,9 +103,9 @@ Form1::~Form1() {
 }
 
 void Form1::createControls() {
-    ListView1 = place(new FileListView(*this, m_applicationFolder, this), "ListView1", 120, 120,
-                      7800, 2535);
-    ListView1->setHeaderLabels({QStringLiteral("PDF File(s)")});
+    ListView1 = place(new FileListView(m_fileList, *this, m_applicationFolder, this), "ListView1",
+                      120, 120, 7800, 2535);
+    m_fileList.setHeader(QStringLiteral("PDF File(s)"));
     ListView1->header()->resizeSection(0, pixels(7000));
     ListView1->setToolTip(ListTip);
     ListView1->setDropHandler([this](const QStringList& paths) { ListView1_OLEDragDrop(paths); });
@@ -240,7 +240,7 @@ ProgressIndicator& Form1::progressBar1() {
 }
 
 FileList& Form1::fileList() {
-    return *ListView1;
+    return m_fileList;
 }
 
 void Form1::applySkin(const QString& applicationFolder) {
@@ -261,7 +261,7 @@ void Form1::setCustomPointerImage(const QString& cursorFile) {
 }
 
 void Form1::addListColumn(const QString& header) {
-    ListView1->setHeaderLabels({header});
+    m_fileList.setHeader(header);
 }
 
 void Form1::setListColumnWidth(int column, int twips) {
@@ -314,7 +314,7 @@ void Form1::PushButton2_Click() {
 }
 
 void Form1::PushButton3_Click() {
-    AddFilesThroughOpenDialog(m_dialogs, *ListView1);
+    AddFilesThroughOpenDialog(m_dialogs, m_fileList);
 }
 
 void Form1::PushButton4_Click() {
@@ -326,11 +326,11 @@ void Form1::PushButton5_Click() {
 }
 
 void Form1::PushButton6_Click() {
-    ClearListUnlessBusy(*ListView1, *this, m_dialogs);
+    ClearListUnlessBusy(m_fileList, *this, m_dialogs);
 }
 
 void Form1::PushButton7_Click() {
-    m_samples->LoadSampleFilesGuarded(*ListView1);
+    m_samples->LoadSampleFilesGuarded(m_fileList);
 }
 
 void Form1::Text2_Change() {
@@ -338,7 +338,7 @@ void Form1::Text2_Change() {
 }
 
 void Form1::ListView1_OLEDragDrop(const QStringList& paths) {
-    AddDroppedPaths(paths, *ListView1, m_dialogs, m_pump);
+    AddDroppedPaths(paths, m_fileList, m_dialogs, m_pump);
 }
 
 } // namespace flintvale

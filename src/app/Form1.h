@@ -5,6 +5,7 @@
 #include "convert/ConversionOptions.h"
 #include "convert/ConversionRun.h"
 #include "convert/MainWindow.h"
+#include "filelist/FileList.h"
 #include "filelist/FolderAdder.h"
 #include "support/EventPump.h"
 #include "support/WindowPointer.h"
@@ -24,7 +25,6 @@ namespace flintvale {
 
 class CaptionProgressBar;
 class Dialogs;
-class FileList;
 class FileListView;
 class HoverFeedback;
 class ProgressIndicator;
@@ -102,6 +102,7 @@ private:
     int m_pointer = Default;
     std::optional<QCursor> m_customPointer;
 
+    FileList m_fileList;
     FileListView* ListView1 = nullptr;
     QPushButton* PushButton1 = nullptr;
     QPushButton* PushButton2 = nullptr;

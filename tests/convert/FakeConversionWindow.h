@@ -13,17 +13,6 @@
 
 namespace flintvale::test {
 
-class MemoryFileList : public FileList {
-public:
-    QStringList items;
-
-    int count() const override { return int(items.size()); }
-    QString text(int position) const override { return items.at(position - 1); }
-    void add(const QString& path) override { items.append(path); }
-    void remove(int position) override { items.removeAt(position - 1); }
-    void clear() override { items.clear(); }
-};
-
 class RecordingPointer : public WindowPointer {
 public:
     int current = Default;
@@ -50,7 +39,7 @@ public:
     RecordingProgress bar;
     ProgressIndicator* activeBar = &bar;
     RecordingPointer pointer;
-    MemoryFileList list;
+    FileList list;
     ScriptedDialogs scripted;
 
     void choose(Option option) {

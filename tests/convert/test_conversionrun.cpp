@@ -290,7 +290,7 @@ private slots:
 
         Bench bench;
         const QStringList sources{bench.path("src/first.pdf"), bench.path("src/last.pdf")};
-        bench.window.list.items = sources;
+        bench.window.list.setEntries(sources);
         bench.window.choose(W::Option2);
         bench.window.choose(W::Option4);
         for (const QString& source : sources) {
@@ -396,7 +396,7 @@ private slots:
             convertingMeanwhile = bench.run->converting();
             bench.run->PushButton5_Click();
             bench.window.list.add(bench.path("src/3.pdf"));
-            bench.window.list.items.swapItemsAt(0, 1);
+            bench.window.list.swap(1, 2);
             bench.window.choose(W::Option1);
         });
 
@@ -442,7 +442,7 @@ private slots:
         QStringList inputs;
         for (int i = 1; i <= 7; ++i) {
             bench.add({QStringLiteral("docs/part %1.pdf").arg(i)});
-            inputs.append(bench.window.list.items.constLast());
+            inputs.append(bench.window.list.entries().constLast());
         }
         bench.window.choose(W::Option4);
         const qsizetype limit = CommandLength(
@@ -514,7 +514,7 @@ private slots:
             QVERIFY(WriteMinimalPdf(sources[i - 1], i));
             QCOMPARE(pdfPages(sources[i - 1]), i);
         }
-        bench.window.list.items = sources;
+        bench.window.list.setEntries(sources);
 
         bench.run->PushButton5_Click();
 

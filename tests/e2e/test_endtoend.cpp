@@ -260,7 +260,7 @@ private slots:
         window.choose(manyToOne ? W::Option1 : W::Option2);
         window.choose(besideSources ? W::Option4 : W::Option3);
         window.folderText = box;
-        window.list.items = sources;
+        window.list.setEntries(sources);
         qsizetype limit = SystemCommandLimit();
         if (joinInBatches) {
             limit = CommandLength(JoinCommand(pdftk(), sources.mid(0, 2), joined()));
@@ -316,12 +316,12 @@ private slots:
         ConversionRun run(window, pump, ConversionSetup{AppFolder, work.filePath("temp"), 1 << 20});
         const QString output = work.filePath(QStringLiteral("output.swf"));
 
-        window.list.items = m_sources;
+        window.list.setEntries(m_sources);
         run.PushButton5_Click();
         verifyMovie(output, referenceFrames(m_sources));
 
         const QStringList second = {m_sources[4], m_sources[1]};
-        window.list.items = second;
+        window.list.setEntries(second);
         run.PushButton5_Click();
 
         QCOMPARE(window.scripted.messages().constLast(), "Done.\r\rSWF file created: " + output);
@@ -362,8 +362,8 @@ private slots:
         window.choose(manyToOne ? W::Option1 : W::Option2);
         window.choose(W::Option3);
         window.folderText = box;
-        window.list.items = manyToOne ? QStringList{m_sources[0], damaged}
-                                      : QStringList{m_sources[0], damaged, gone};
+        window.list.setEntries(manyToOne ? QStringList{m_sources[0], damaged}
+                                         : QStringList{m_sources[0], damaged, gone});
         ConversionRun run(window, pump, ConversionSetup{AppFolder, work.filePath("temp"), 1 << 20});
 
         run.PushButton5_Click();
