@@ -15,6 +15,16 @@ namespace {
 
 QtEventPump pump;
 
+// The real pump, counting how often it is asked to wait.
+class CountingPump : public QtEventPump {
+public:
+    int waits = 0;
+    void waitFor(int milliseconds) override {
+        ++waits;
+        QtEventPump::waitFor(milliseconds);
+    }
+};
+
 CommandLine fixture(const QStringList& steering) {
     CommandLine line(QStringLiteral(FIXTURE_TOOL));
     for (const QString& word : steering)
@@ -170,6 +180,13 @@ private slots:
         QTimer::singleShot(50, this, [&] { ran = true; });
         RunAndWait(fixture({"--sleep", "400"}), pump, 0);
         QVERIFY(ran);
+    }
+
+    // The runner waits only through the pump it is given, a poll at a time.
+    void waitsThroughTheGivenPump() {
+        CountingPump counting;
+        RunAndWait(fixture({"--sleep", "400"}), counting, 0);
+        QVERIFY(counting.waits >= 4);
     }
 
     // Ending the program while a tool runs leaves the tool to finish, output and all.
