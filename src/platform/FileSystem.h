@@ -34,8 +34,8 @@ bool CanOpenForReading(const QString& path);
 enum class EntryKind { Files, Folders };
 
 // The names in folder that match the case-blind wildcard pattern ("*", "?"; "*.*" matches
-// every name), hidden ones included, in the order the file system returns them. "." and ".."
-// are never returned.
+// every name), hidden ones included, sorted case-blind with ties in code-point order, whatever
+// order the file system keeps them in. "." and ".." are never returned.
 QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind);
 
 // A case-blind wildcard pattern, compiled once for the many names of a listing.

@@ -166,6 +166,19 @@ private slots:
         QCOMPARE(rig.dialogs.messages(), QStringList{});
     }
 
+    // Each folder's files and sub-folders in name order, case-blind; still level by level.
+    void folderAdderAddsInNameOrder() {
+        TreeFixture tree;
+        for (const char* name : {"b.pdf", "B/x.pdf", "C.pdf", "a/z/y.pdf", "A.pdf", "a/y.pdf"})
+            tree.file(QString::fromLatin1(name));
+        FolderAdderRig rig;
+        rig.dialogs.inputAnswers.enqueue("pdf");
+        rig.dialogs.pickFolderAnswers.enqueue(tree.root());
+        rig.adder.run();
+        QCOMPARE(relative(rig.list.entries(), tree.root()),
+                 (QStringList{"A.pdf", "b.pdf", "C.pdf", "a/y.pdf", "B/x.pdf", "a/z/y.pdf"}));
+    }
+
     void folderAdderExtensionPatterns_data() {
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QStringList>("expected");

@@ -125,6 +125,24 @@ private slots:
                  expected.size());
     }
 
+    // Whatever order the file system keeps them in, files and folders alike come sorted
+    // case-blind, ties in code-point order.
+    void listingIsSorted() {
+        QTemporaryDir dir;
+        for (const char* name : {"sixty", "Beta", "letter", "10", "landscape", "beta", "Zulu",
+                                 "seven", "_x", "one", "9", "alpha"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        for (const char* name : {"gamma", "beta-dir", "Alpha-dir", "alpha-dir", "Gamma"})
+            QVERIFY(QDir(dir.path()).mkdir(QString::fromLatin1(name)));
+        QCOMPARE(ListDirectory(dir.path(), QStringLiteral("*"), EntryKind::Files),
+                 (QStringList{"10", "9", "_x", "alpha", "Beta", "beta", "landscape", "letter",
+                              "one", "seven", "sixty", "Zulu"}));
+        QCOMPARE(ListDirectory(dir.path(), QStringLiteral("*"), EntryKind::Folders),
+                 (QStringList{"Alpha-dir", "alpha-dir", "beta-dir", "Gamma", "gamma"}));
+    }
+
     void wildcards_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("name");
