@@ -73,6 +73,26 @@ private slots:
         QVERIFY(window.dialogs.shown.isEmpty());
     }
 
+    // A hand pointer file that is there but is no pointer is reported at its own step; the
+    // window loads on.
+    void damagedHandPointerIsReported() {
+        QTemporaryDir settingsRoot, applicationFolder;
+        const QString hand = applicationFolder.filePath(QStringLiteral("HAND-M.CUR"));
+        QFile file(hand);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a pointer");
+        file.close();
+        SettingsStore store(settingsRoot.path());
+        LoadedWindow window(store, applicationFolder.path());
+        QCOMPARE(window.dialogs.messages().size(), 1);
+        const QString message = window.dialogs.messages().first();
+        QVERIFY2(message.contains(hand), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("Form1.Form_Load at line 106")),
+                 qPrintable(message));
+        QCOMPARE(window.dialogs.shown.first().title, QStringLiteral("Application Error"));
+        QCOMPARE(window.selectedOptions(), (QStringList{"Option1", "Option3"}));
+    }
+
     // Clicks store both keys of the pair at once, and the next start restores them.
     void choicesSurviveARestart() {
         QTemporaryDir settingsRoot, applicationFolder;
