@@ -34,9 +34,9 @@ void AssignOption(OptionButtons& buttons, int option, bool selected) {
 
 void RestoreOption(OptionButtons& buttons, int option, const SettingsStore& settings) {
     checkOption(option);
-    const int designDefault = option % 2 == 1 ? 1 : 0;
+    const bool designDefault = option % 2 == 1;
     const QString key = QStringLiteral("Option") + QString::number(option);
-    AssignOption(buttons, option, SettingToBool(settings.get(key, designDefault)));
+    AssignOption(buttons, option, settings.getBool(key, designDefault));
 }
 
 } // namespace flintvale
