@@ -123,9 +123,9 @@ void RemoveFile(const QString& path) {
         throw PlatformError::fromErrno(errno, path);
 }
 
+// The folder's permissions decide whether a name may be removed, so no mode is touched; unlink
+// removes a link itself, never its target.
 void ForceRemoveFile(const QString& path) {
-    QFile file(path);
-    file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     RemoveFile(path);
 }
 

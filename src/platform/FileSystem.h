@@ -24,7 +24,8 @@ int FileAttributes(const QString& path);
 
 // Removes one file; never a folder.
 void RemoveFile(const QString& path);
-// Removes a file that RemoveFile could not, such as one without write permission.
+// Removes a file that RemoveFile could not, such as a read-only one on Windows. On POSIX, where
+// the folder decides, it changes no mode and removes a link, never its target.
 void ForceRemoveFile(const QString& path);
 
 // True for an existing regular file (links followed) that opens for reading without blocking.

@@ -177,6 +177,34 @@ private slots:
         QVERIFY(!QFile::exists(path("readonly.pdf")));
     }
 
+    // Forcing changes no mode: a link goes, its read-only target stays as it was.
+    void forcedRemovalOfALink() {
+        touch(QStringLiteral("target.pdf"));
+        ::chmod(QFile::encodeName(path("target.pdf")).constData(), 0400);
+        QVERIFY(QFile::link(path("target.pdf"), path("forced.pdf")));
+        ForceRemoveFile(path("forced.pdf"));
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(path("forced.pdf")).constData(), &st) != 0);
+        QVERIFY(::stat(QFile::encodeName(path("target.pdf")).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0400));
+    }
+
+    // A folder that forbids removal keeps the file, and the file keeps its mode.
+    void forcedRemovalInALockedFolder() {
+        if (::geteuid() == 0)
+            QSKIP("root may remove from any folder");
+        QDir(m_dir.path()).mkdir(QStringLiteral("kept"));
+        touch(QStringLiteral("kept/file.pdf"));
+        const QByteArray file = QFile::encodeName(path("kept/file.pdf"));
+        ::chmod(file.constData(), 0400);
+        ::chmod(QFile::encodeName(path("kept")).constData(), 0500);
+        QVERIFY_THROWS_EXCEPTION(PlatformError, ForceRemoveFile(path("kept/file.pdf")));
+        ::chmod(QFile::encodeName(path("kept")).constData(), 0700);
+        struct stat st {};
+        QVERIFY(::stat(file.constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0400));
+    }
+
     void narrowEncoding() {
         QVERIFY(CanCarryInNarrowEncoding(QStringLiteral("Bücher – 書.pdf")));
         QVERIFY(!CanCarryInNarrowEncoding(QFile::decodeName(QByteArray("bad\xff\xfe.pdf"))));
