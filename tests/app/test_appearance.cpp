@@ -25,7 +25,9 @@ using namespace flintvale;
 
 namespace {
 
-const QString Resources = QStringLiteral(RESOURCES_DIR);
+// A copy of the resources stands elsewhere when the tests run as another user.
+const QString Resources =
+    qEnvironmentVariable("FLINTVALE_RESOURCES_DIR", QStringLiteral(RESOURCES_DIR));
 
 // A window with one control of each kind the skin cares about.
 struct Window {

@@ -73,14 +73,20 @@ private slots:
     void permissionDeniedIs70() {
         if (::geteuid() == 0)
             QSKIP("root may enter any folder");
-        QDir(m_dir.path()).mkdir(QStringLiteral("locked"));
-        QFile::setPermissions(path("locked"), QFileDevice::Permissions());
+        // A folder of its own, so that the shared one lists as the other cases expect.
+        QTemporaryDir dir;
+        const QString locked = dir.filePath(QStringLiteral("locked"));
+        QDir(dir.path()).mkdir(QStringLiteral("locked"));
+        QFile::setPermissions(locked, QFileDevice::Permissions());
+        int number = 0;
         try {
-            ListDirectory(path("locked"), QStringLiteral("*"), EntryKind::Files);
-            QFAIL("no failure");
+            ListDirectory(locked, QStringLiteral("*"), EntryKind::Files);
         } catch (const PlatformError& e) {
-            QCOMPARE(e.number(), PlatformError::PermissionDenied);
+            number = e.number();
         }
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        QCOMPARE(number, int(PlatformError::PermissionDenied));
     }
 
     void openTest_data() {
