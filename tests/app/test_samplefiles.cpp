@@ -1,13 +1,14 @@
-#include "app/EventPump.h"
 #include "app/SampleFiles.h"
 #include "app/Scrambling.h"
 #include "filelist/FileList.h"
 #include "platform/FileSystem.h"
+#include "support/EventPump.h"
 #include "support/SettingsStore.h"
 #include "testlib/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -17,17 +18,6 @@ using namespace flintvale;
 using flintvale::test::ScriptedDialogs;
 
 namespace {
-
-class MemoryFileList : public FileList {
-public:
-    QStringList items;
-
-    int count() const override { return static_cast<int>(items.size()); }
-    QString text(int position) const override { return items.at(position - 1); }
-    void add(const QString& path) override { items.append(path); }
-    void remove(int position) override { items.removeAt(position - 1); }
-    void clear() override { items.clear(); }
-};
 
 QStringList listOpenableFiles(const QString& folder, const QString& pattern) {
     QStringList names;
@@ -49,7 +39,7 @@ struct Installation {
     QTemporaryDir settingsRoot;
     SettingsStore settings{settingsRoot.path()};
     ScriptedDialogs dialogs;
-    EventPump pump;
+    QtEventPump pump;
     SampleFiles samples{settings, dialogs, appFolder.path(), listOpenableFiles, pump};
 
     QString samplesFolder() const { return appFolder.filePath(QStringLiteral("Samples")); }
@@ -120,6 +110,33 @@ private slots:
                  QStringLiteral("é"));
     }
 
+    // A record written through Windows' narrow registry calls and read through the wide ones
+    // comes back with the codes 128 to 159 as Windows-1252 characters; they count as those codes.
+    void windowsCharactersReadAsTheirCodes() {
+        const QString record = QStringLiteral("C:\\Program Files\\Flintvale\\Samples\\Sample 1 - "
+                                              "Getting Started.pdf|C:\\x\\0,1;2.pdf");
+        const QString scrambled = ScrambleText(record, SampleRecordKey);
+        const QByteArray bytes = scrambled.toLatin1();
+        QStringDecoder windows1252("windows-1252");
+        QVERIFY(windows1252.isValid());
+        const QString throughWindows = windows1252.decode(bytes);
+        QVERIFY(throughWindows != scrambled);
+        QCOMPARE(UnscrambleText(throughWindows, SampleRecordKey), record);
+
+        // Each of the 27 characters; the five codes Windows-1252 leaves free come back as they are.
+        int mapped = 0;
+        for (int code = 128; code <= 159; ++code) {
+            const QString character = windows1252.decode(QByteArray(1, char(code)));
+            QCOMPARE(character.size(), 1);
+            if (character[0].unicode() > 255) {
+                ++mapped;
+                QCOMPARE(UnscrambleText(character, SampleRecordKey),
+                         UnscrambleText(QString(QChar(code)), SampleRecordKey));
+            }
+        }
+        QCOMPARE(mapped, 27);
+    }
+
     void scramblingRefusesWhatItCannotCarry() {
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                                  ScrambleText(QStringLiteral("a") + QChar(0), SampleRecordKey));
@@ -131,7 +148,7 @@ private slots:
 
     // Pending events get their turn during long work, once per time slice.
     void pumpLetsEventsRunOncePerSlice() {
-        EventPump pump;
+        QtEventPump pump;
         bool ran = false;
         QTimer::singleShot(0, this, [&] { ran = true; });
         pump.letEventsRun();
@@ -150,10 +167,10 @@ private slots:
         QVERIFY(!snapshot.isEmpty());
         QCOMPARE(UnscrambleText(snapshot, SampleRecordKey), in.listedOrder().join(u'|'));
 
-        MemoryFileList list;
+        FileList list;
         in.dialogs.questionAnswers << true << false;
         in.samples.LoadSampleFiles(list);
-        QCOMPARE(list.items, in.listedOrder());
+        QCOMPARE(list.entries(), in.listedOrder());
         QCOMPARE(in.dialogs.shown.size(), 2);
         QCOMPARE(in.dialogs.shown[0].kind, QStringLiteral("question"));
         QCOMPARE(in.dialogs.shown[0].text, OpenSamplesQuestion);
@@ -163,7 +180,7 @@ private slots:
 
         // A second press adds nothing, and still asks; No opens nothing.
         in.samples.LoadSampleFiles(list);
-        QCOMPARE(list.items, in.listedOrder());
+        QCOMPARE(list.entries(), in.listedOrder());
         QCOMPARE(in.dialogs.shown.size(), 3);
         QCOMPARE(in.dialogs.shown[2].kind, QStringLiteral("question"));
     }
@@ -176,7 +193,7 @@ private slots:
         QVERIFY(QFile::remove(paths[1]));
         in.addSamples({QStringLiteral("later.pdf")});
 
-        MemoryFileList list;
+        FileList list;
         list.add(paths[2]);
         in.dialogs.questionAnswers << false;
         in.samples.LoadSampleFiles(list);
@@ -184,7 +201,7 @@ private slots:
         expected.removeAll(in.sample(QStringLiteral("later.pdf")));
         expected.removeAll(paths[2]);
         expected.prepend(paths[2]);
-        QCOMPARE(list.items, expected);
+        QCOMPARE(list.entries(), expected);
         QCOMPARE(list.count(), 2);
     }
 
@@ -202,7 +219,7 @@ private slots:
         in.samples.RecordSampleFiles();
         QCOMPARE(in.settings.get(SnapshotKey, QStringLiteral("absent")), QString());
 
-        MemoryFileList list;
+        FileList list;
         in.dialogs.questionAnswers << true;
         in.samples.LoadSampleFiles(list);
         QCOMPARE(list.count(), 0);
@@ -213,24 +230,43 @@ private slots:
     void absentRecordAddsNothingButAsks() {
         Installation in;
         in.addSamples({QStringLiteral("a.pdf")});
-        MemoryFileList list;
+        FileList list;
         in.dialogs.questionAnswers << false;
         in.samples.LoadSampleFiles(list);
         QCOMPARE(list.count(), 0);
         QCOMPARE(in.dialogs.shown.size(), 1);
     }
 
-    // A record damaged from outside stops the load before the question, reported at label 100.
+    // A record that cannot be read is made again, as at a first start, and the click goes on.
+    void damagedRecordIsMadeAfresh() {
+        Installation in;
+        const QStringList paths = in.addSamples({QStringLiteral("a.pdf")});
+        in.settings.save(SnapshotKey, QStringLiteral("Ω"));
+        FileList list;
+        in.dialogs.questionAnswers << false;
+        in.samples.LoadSampleFilesGuarded(list);
+        QCOMPARE(list.entries(), paths);
+        QCOMPARE(in.dialogs.messages(), QStringList{});
+        QCOMPARE(UnscrambleText(in.settings.get(SnapshotKey), SampleRecordKey), paths[0]);
+    }
+
+    // When even the new record fails, the failure is reported at label 100 and nothing asked.
     void loadFailureIsReportedAndAsksNothing() {
         Installation in;
+        in.addSamples({QStringLiteral("a.pdf")});
         in.settings.save(SnapshotKey, QStringLiteral("Ω"));
-        MemoryFileList list;
-        in.samples.LoadSampleFilesGuarded(list);
+        SampleFiles samples{in.settings, in.dialogs, in.appFolder.path(),
+                            [](const QString&, const QString&) -> QStringList {
+                                throw std::runtime_error("Permission denied");
+                            },
+                            in.pump};
+        FileList list;
+        samples.LoadSampleFilesGuarded(list);
         QCOMPARE(list.count(), 0);
         QCOMPARE(in.dialogs.shown.size(), 1);
         QCOMPARE(in.dialogs.shown[0].kind, QStringLiteral("message"));
-        QVERIFY(in.dialogs.shown[0].text.contains(
-            QStringLiteral("in Brackmoor2021/08/31.Form1.PushButton7_Click at line 100")));
+        QVERIFY(in.dialogs.shown[0].text.startsWith(QStringLiteral(
+            "Permission denied\r\nin Brackmoor2021/08/31.Form1.PushButton7_Click at line 100")));
     }
 };
 

@@ -2,9 +2,10 @@
 #include "filelist/BrowseForFolder.h"
 #include "filelist/ClearList.h"
 #include "filelist/DropAdder.h"
+#include "filelist/FileList.h"
 #include "filelist/FolderAdder.h"
 #include "filelist/OpenDialogAdder.h"
-#include "filelist/StringFileList.h"
+#include "support/EventPump.h"
 #include "support/SettingsStore.h"
 #include "support/WindowPointer.h"
 #include "testlib/ScriptedDialogs.h"
@@ -31,8 +32,9 @@ struct FolderAdderRig {
     SettingsStore settings{settingsRoot.path()};
     ScriptedDialogs dialogs;
     RecordingPointer pointer;
-    StringFileList list;
-    FolderAdder adder{dialogs, settings, pointer, list};
+    FileList list;
+    QtEventPump pump;
+    FolderAdder adder{dialogs, settings, pointer, list, pump};
 };
 
 QStringList relative(const QStringList& paths, const QString& root) {
@@ -51,7 +53,7 @@ private slots:
     void openDialogCancelled() {
         ScriptedDialogs dialogs;
         dialogs.openFilesAnswers.enqueue({});
-        StringFileList list;
+        FileList list;
         AddFilesThroughOpenDialog(dialogs, list);
         QCOMPARE(list.count(), 0);
         QCOMPARE(dialogs.shown.size(), 1);
@@ -65,7 +67,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.openFilesAnswers.enqueue({"/no//such.pdf"});
         dialogs.openFilesAnswers.enqueue({"/no//such.pdf"});
-        StringFileList list;
+        FileList list;
         AddFilesThroughOpenDialog(dialogs, list);
         AddFilesThroughOpenDialog(dialogs, list);
         QCOMPARE(list.entries(), (QStringList{"/no//such.pdf", "/no//such.pdf"}));
@@ -79,7 +81,7 @@ private slots:
         const QString bad = QFile::decodeName(tree.badName({}, false));
         ScriptedDialogs dialogs;
         dialogs.openFilesAnswers.enqueue({a, tree.path("gone.pdf"), bad, b});
-        StringFileList list;
+        FileList list;
         AddFilesThroughOpenDialog(dialogs, list);
         QCOMPARE(list.entries(), (QStringList{a, b}));
         QCOMPARE(dialogs.messages(),
@@ -101,7 +103,7 @@ private slots:
         QVERIFY(ClassicSelectionLength(chosen.mid(0, 140)) <= SelectionLimit);
         ScriptedDialogs dialogs;
         dialogs.openFilesAnswers.enqueue(chosen);
-        StringFileList list;
+        FileList list;
         AddFilesThroughOpenDialog(dialogs, list);
         QCOMPARE(list.count(), 0);
         QCOMPARE(dialogs.messages(),
@@ -166,15 +168,40 @@ private slots:
         QCOMPARE(rig.dialogs.messages(), QStringList{});
     }
 
+    // Each folder's files and sub-folders in name order, case-blind; still level by level.
+    void folderAdderAddsInNameOrder() {
+        TreeFixture tree;
+        for (const char* name : {"b.pdf", "B/x.pdf", "C.pdf", "a/z/y.pdf", "A.pdf", "a/y.pdf"})
+            tree.file(QString::fromLatin1(name));
+        FolderAdderRig rig;
+        rig.dialogs.inputAnswers.enqueue("pdf");
+        rig.dialogs.pickFolderAnswers.enqueue(tree.root());
+        rig.adder.run();
+        QCOMPARE(relative(rig.list.entries(), tree.root()),
+                 (QStringList{"A.pdf", "b.pdf", "C.pdf", "a/y.pdf", "B/x.pdf", "a/z/y.pdf"}));
+    }
+
+    // A leading "*" and dots typed before the extension are dropped, also from what is stored.
     void folderAdderExtensionPatterns_data() {
         QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("every file") << "*" << QStringList{"a.pdf", "b.txt", "c"};
-        QTest::newRow("wildcard") << "t?t" << QStringList{"b.txt"};
-        QTest::newRow("leading dot makes two") << ".txt" << QStringList{};
+        QTest::newRow("every file") << "*"
+                                    << "*" << QStringList{"a.pdf", "b.txt", "c"};
+        QTest::newRow("star-dot-star") << "*.*"
+                                       << "*" << QStringList{"a.pdf", "b.txt", "c"};
+        QTest::newRow("wildcard") << "t?t"
+                                  << "t?t" << QStringList{"b.txt"};
+        QTest::newRow("leading dot") << ".txt"
+                                     << "txt" << QStringList{"b.txt"};
+        QTest::newRow("star and dot") << "*.txt"
+                                      << "txt" << QStringList{"b.txt"};
+        QTest::newRow("dots") << "..pdf"
+                              << "pdf" << QStringList{"a.pdf"};
     }
     void folderAdderExtensionPatterns() {
         QFETCH(QString, extension);
+        QFETCH(QString, stored);
         QFETCH(QStringList, expected);
         TreeFixture tree;
         for (const char* name : {"a.pdf", "b.txt", "c"})
@@ -186,6 +213,42 @@ private slots:
         QStringList added = relative(rig.list.entries(), tree.root());
         added.sort();
         QCOMPARE(added, expected);
+        QCOMPARE(rig.settings.get("Extension"), stored);
+        QCOMPARE(rig.dialogs.messages(), QStringList{});
+    }
+
+    // A dot alone means no extension at all: the click ends as if cancelled.
+    void folderAdderDotAloneEndsTheClick() {
+        FolderAdderRig rig;
+        rig.dialogs.inputAnswers.enqueue(".");
+        rig.adder.run();
+        QCOMPARE(rig.dialogs.shown.size(), 1);
+        QCOMPARE(rig.settings.get("Extension", "none"), QStringLiteral("none"));
+    }
+
+    // A scan that lists no file at all says so, naming the folder and the pattern; files
+    // listed but not admitted say nothing.
+    void folderAdderSaysWhenNothingIsListed() {
+        TreeFixture tree;
+        tree.file("a/notes.txt");
+        FolderAdderRig rig;
+        rig.dialogs.inputAnswers.enqueue("pdf");
+        rig.dialogs.pickFolderAnswers.enqueue(tree.root());
+        rig.adder.run();
+        QCOMPARE(rig.list.count(), 0);
+        QCOMPARE(rig.dialogs.messages(), QStringList{"No file matching *.pdf was found in " +
+                                                     tree.root() + " or in any folder below it."});
+        QCOMPARE(rig.dialogs.shown.last().title, QString());
+        QCOMPARE(rig.pointer.values,
+                 (QList<int>{WindowPointer::Hourglass, WindowPointer::Default}));
+
+        tree.file("a/~draft.pdf");
+        FolderAdderRig again;
+        again.dialogs.inputAnswers.enqueue("pdf");
+        again.dialogs.pickFolderAnswers.enqueue(tree.root());
+        again.adder.run();
+        QCOMPARE(again.list.count(), 0);
+        QCOMPARE(again.dialogs.messages(), QStringList{});
     }
 
     // Events run during the scan; a "Clear List" among them meets the busy pointer.
@@ -212,7 +275,7 @@ private slots:
     void clearList() {
         ScriptedDialogs dialogs;
         RecordingPointer pointer;
-        StringFileList list({"a", "b"});
+        FileList list({"a", "b"});
         pointer.setPointer(WindowPointer::Hourglass);
         ClearListUnlessBusy(list, pointer, dialogs);
         QCOMPARE(list.count(), 2);
@@ -231,8 +294,9 @@ private slots:
         tree.file("dropped/~y.txt");
         tree.file("dropped/sub/z");
         ScriptedDialogs dialogs;
-        StringFileList list;
-        AddDroppedPaths({tilde, tree.path("dropped"), hidden, tilde}, list, dialogs);
+        FileList list;
+        QtEventPump pump;
+        AddDroppedPaths({tilde, tree.path("dropped"), hidden, tilde}, list, dialogs, pump);
         QCOMPARE(relative(list.entries(), tree.root()),
                  (QStringList{"loose/~t.doc", "dropped/x.txt", "dropped/sub/z", "loose/.h.pdf",
                               "loose/~t.doc"}));
@@ -244,8 +308,9 @@ private slots:
         TreeFixture tree;
         const QString a = tree.file("a.pdf");
         ScriptedDialogs dialogs;
-        StringFileList list;
-        AddDroppedPaths({tree.path("gone.pdf"), a}, list, dialogs);
+        FileList list;
+        QtEventPump pump;
+        AddDroppedPaths({tree.path("gone.pdf"), a}, list, dialogs, pump);
         QCOMPARE(list.entries(), QStringList{a});
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY(dialogs.messages()[0].contains(
