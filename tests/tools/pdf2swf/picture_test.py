@@ -22,7 +22,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import fixtures_pdf  # noqa: E402
 import picture_compare  # noqa: E402
-import ruffle_movies  # noqa: E402
 
 TOOL = None
 SHOT = os.path.join(HERE, "player", "ruffle_shot.js")
@@ -199,29 +198,20 @@ class FirstPageTests(unittest.TestCase):
     def assert_page_one(self, shot):
         self.assertLessEqual(picture_compare.difference(shot, self.page1), limit("stars", 1))
 
-    # Ruffle runs a movie's frame 1 only once one frame interval has passed; pdf2swf's
-    # movies do not yet carry the change below. Remove the mark with that change: an
-    # unexpected success fails the run.
-    @unittest.expectedFailure
     def test_movie_shows_page_one_when_loaded(self):
         self.assert_page_one(self.shot_at_loaded(self.movie))
 
-    def test_patched_movie_shows_page_one_when_loaded(self):
-        """The change proposed for the tag sequence, applied to today's movie by hand."""
-        patched = self.movie[:-4] + ".patched.swf"
-        with open(self.movie, "rb") as fh, open(patched, "wb") as out:
-            out.write(ruffle_movies.with_first_page_at_once(fh.read()))
-        self.assert_page_one(self.shot_at_loaded(patched))
-
-    def test_patched_movie_still_turns_pages(self):
-        """With the change, page 2 follows one page interval later, as before: 6 s after
-        loading, page 2 is on the stage (4 to 8 s)."""
-        patched = self.movie[:-4] + ".patched.swf"
-        with open(self.movie, "rb") as fh, open(patched, "wb") as out:
-            out.write(ruffle_movies.with_first_page_at_once(fh.read()))
-        shot = patched[:-4] + ".later.png"
-        play([patched, "1", shot], at="loaded", after_ms=6000)
-        self.assertLessEqual(picture_compare.difference(shot, self.page2), limit("clip", 1))
+    def test_pages_turn_at_the_pace_asked_for(self):
+        """Page 2 follows one page interval (4 s) after page 1, as in a movie played at
+        0.25 fps: 6 s after loading, page 2 is on the stage; with -t the movie stays on
+        page 1."""
+        stopped = self.movie[:-4] + ".stopped.swf"
+        convert(self.movie[:-4] + ".pdf", stopped, "-t")
+        later = self.movie[:-4] + ".later.png"
+        stopped_later = stopped[:-4] + ".later.png"
+        play([self.movie, "1", later, stopped, "1", stopped_later], at="loaded", after_ms=6000)
+        self.assertLessEqual(picture_compare.difference(later, self.page2), limit("clip", 1))
+        self.assert_page_one(stopped_later)
 
 
 def two_page_pdf(directory):

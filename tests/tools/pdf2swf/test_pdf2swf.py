@@ -25,6 +25,7 @@ sys.path.insert(0, HERE)
 import font_fixtures  # noqa: E402
 import image_pdf  # noqa: E402
 import make_pdf  # noqa: E402
+import ruffle_movies  # noqa: E402
 from drawing_pdf import star, write_drawing  # noqa: E402
 from swf_check import (LONG_HEADER_TAGS, Movie, fill_winding, fonts,  # noqa: E402
                        lossless_pixels, matrix_of, shape_edges, sprite_placements, text_glyphs)
@@ -87,7 +88,8 @@ class MovieTests(ToolCase):
         self.assertEqual(movie.header.Version, version)
         self.assertEqual(movie.file_length, movie.uncompressed_length)
         self.assertEqual(movie.frame_size(), stage)
-        self.assertEqual(movie.header.FrameRate, 0x40)  # 0.25 fps in 8.8 fixed point
+        # 25 fps in 8.8 fixed point; a timer keeps the pages 4 s apart (PacingTests).
+        self.assertEqual(movie.header.FrameRate, 25 * 256)
         self.assertEqual(movie.header.FrameCount, pages)
 
         names = movie.tag_names()
@@ -95,7 +97,7 @@ class MovieTests(ToolCase):
         self.assertTrue(movie.parsed_to_end, "trailing bytes after the End tag")
         self.assertEqual(movie.raw_tags[-1][0], 0, "End is not the last tag")
         self.assertEqual(names.count("ShowFrame"), pages)
-        self.assertEqual(names.count("DoAction"), pages if stop else 0)
+        self.assertEqual(names.count("DoAction"), pages if stop else 1)
         failing = [t.name for t in movie.tags if type(t).__name__ == "FailingObject"]
         self.assertEqual(failing, [], "tags whose length does not match their content")
 
@@ -110,7 +112,9 @@ class MovieTests(ToolCase):
             self.assertEqual(fill.FillStyleType, 0x41)
             self.assertEqual(fill.BitmapId, bitmap_ids[i])
             self.assertEqual((place.CharacterId, place.Depth), (shape.ShapeId, 1))
-            self.assertEqual(place.PlaceFlagMove, 1 if i else 0)
+            self.assertEqual(place.PlaceFlagMove, 0)
+        removed = [t.Depth for t in movie.tags if t.name == "RemoveObject2"]
+        self.assertEqual(removed, [1] * (pages - 1))
         for code, long_header, _ in movie.raw_tags:
             if code in LONG_HEADER_TAGS:
                 self.assertTrue(long_header, LONG_HEADER_TAGS[code] + " with a short header")
@@ -423,8 +427,14 @@ class VectorTests(ToolCase):
         self.assertEqual(movie.header.FrameCount, pages)
         sprites = [t for t in movie.tags if t.name == "DefineSprite"]
         places = [t for t in movie.tags if t.name == "PlaceObject2"]
-        self.assertEqual([(p.CharacterId, p.Depth) for p in places],
-                         [(s.CharacterID, 1) for s in sprites])
+        self.assertEqual([(p.CharacterId, p.Depth, p.PlaceFlagMove) for p in places],
+                         [(s.CharacterID, 1, 0) for s in sprites])
+        # Each page's sprite takes the place of the one before, which must go first:
+        # players keep a sprite when another character is placed over it.
+        frames = " ".join(t.name for t in movie.tags
+                          if t.name in ("ShowFrame", "PlaceObject2", "RemoveObject2"))
+        self.assertEqual(frames, " ".join(["PlaceObject2 ShowFrame"] +
+                                          ["RemoveObject2 PlaceObject2 ShowFrame"] * (pages - 1)))
 
     def test_fill_rules_come_out_as_the_pdf_shows_them(self):
         movie = self.convert(self.stars)
@@ -556,7 +566,7 @@ class VectorTests(ToolCase):
         two = self.drawing("two.pdf", [((400, 200), b"0 0 1 rg 10 10 100 100 re f"),
                                        ((200, 400), b"1 0 0 RG 4 w 10 10 m 100 100 l S")])
         cases = [
-            (["-z"], "CWS", 10, 2, 0),
+            (["-z"], "CWS", 10, 2, 1),
             (["-T", "8", "-t"], "FWS", 8, 2, 2),
             (["-p", "2", "-s", "zoom=144", "-s", "framerate=25"], "FWS", 10, 1, 0),
         ]
@@ -891,6 +901,41 @@ class ImageTests(ToolCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("page 4: bitmap", result.stderr)
         self.assertIn("(not as vectors: a triangle mesh shading)", result.stderr)
+
+
+class PacingTests(ToolCase):
+    """Page 1 shows at once and the pages keep the pace asked for, in both modes: players
+    run frame 1 only after one frame interval, so a slow movie plays at 25 fps, stopped, and
+    a timer in frame 1 (hand-worked in ruffle_movies.page_timer) turns the pages."""
+
+    def frames(self, movie):
+        """The DoAction payloads of each frame."""
+        frames = [[]]
+        for code, _, payload in movie.raw_tags:
+            if code == 12:
+                frames[-1].append(payload)
+            elif code == 1:
+                frames.append([])
+        return frames[:-1]
+
+    def test_frame_rate_and_stops(self):
+        timer = ruffle_movies.page_timer
+        stop = b"\x07\x00"
+        cases = [
+            ([], 25, [[timer(4000)[1]], [], []]),
+            (["-s", "framerate=0.5"], 25, [[timer(2000)[1]], [], []]),
+            (["-s", "framerate=1.7"], 25, [[timer(588)[1]], [], []]),
+            (["-s", "framerate=0.001"], 25, [[timer(256000)[1]], [], []]),
+            (["-s", "framerate=30"], 30, [[], [], []]),
+            (["-t"], 25, [[stop], [stop], [stop]]),
+            (["-t", "-s", "framerate=40"], 40, [[stop], [stop], [stop]]),
+        ]
+        for args in ([], ["-s", "render=bitmap"]):
+            for options, rate, frames in cases:
+                with self.subTest(args=args + options):
+                    movie = self.convert(self.text3, *args, *options)
+                    self.assertEqual(movie.header.FrameRate, rate * 256)
+                    self.assertEqual(self.frames(movie), frames)
 
 
 class SpecialFileTests(ToolCase):

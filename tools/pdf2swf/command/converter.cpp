@@ -3,6 +3,7 @@
 #include "error.h"
 #include "movie_file.h"
 #include "ordered_worker.h"
+#include "page_pacing.h"
 #include "page_vectorizer.h"
 #include "page_writer.h"
 #include "pdf_document.h"
@@ -110,7 +111,8 @@ void Converter::convert() const {
     SwfMovieHeader header;
     header.compressed = options_.compress;
     header.version = options_.swfVersion;
-    header.frameRate = options_.frameRate;
+    const PagePacing pacing(options_.frameRate, options_.stopEveryPage);
+    header.frameRate = pacing.headerFrameRate();
     header.frameCount = static_cast<uint16_t>(pages.size());
     std::vector<PageSize> sizes;
     sizes.reserve(pages.size());
@@ -141,8 +143,8 @@ void Converter::convert() const {
 
     const PageRenderer renderer(document);
     PageVectorizer vectorizer(document, pages, options_.jpegQuality);
-    PageWriter bitmapWriter(swf, options_.jpegQuality, options_.stopEveryPage);
-    VectorPageWriter vectorWriter(swf, options_.stopEveryPage);
+    PageWriter bitmapWriter(swf, options_.jpegQuality, pacing);
+    VectorPageWriter vectorWriter(swf, pacing);
     CharacterIds ids;
     // Drawing a page takes about as long as encoding and writing it: the next page is drawn
     // while the worker writes the one before. Declared after the file, so a failure stops

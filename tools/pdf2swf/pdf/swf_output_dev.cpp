@@ -358,13 +358,13 @@ void SwfOutputDev::endTextObject(GfxState*) {
 }
 
 void SwfOutputDev::showImage(
-    GfxState* state, Object* ref, uint32_t variant, bool interpolate,
+    GfxState* state, Object* ref, uint32_t variant, Smoothing smoothing,
     const std::function<BitmapTag(uint16_t id, int& width, int& height)>& read) {
     std::optional<BitmapKey> key;
     if (ref && ref->isRef()) {
         key = BitmapKey{ref->getRef().num, ref->getRef().gen, variant};
         if (const auto stored = bitmaps_.find(*key); stored != bitmaps_.end()) {
-            placeBitmap(state, stored->second, interpolate);
+            placeBitmap(state, stored->second, smoothing);
             return;
         }
     }
@@ -375,10 +375,10 @@ void SwfOutputDev::showImage(
         bitmaps_[*key] = bitmap;
         pageBitmaps_.push_back(*key);
     }
-    placeBitmap(state, bitmap, interpolate);
+    placeBitmap(state, bitmap, smoothing);
 }
 
-void SwfOutputDev::placeBitmap(GfxState* state, const StoredBitmap& bitmap, bool interpolate) {
+void SwfOutputDev::placeBitmap(GfxState* state, const StoredBitmap& bitmap, Smoothing smoothing) {
     // Image space's unit square holds the image, its first row at the top (y = 1): pixel
     // (i, j) lies at (i / width, 1 - j / height).
     const double* m = state->getCTM();
@@ -389,11 +389,10 @@ void SwfOutputDev::placeBitmap(GfxState* state, const StoredBitmap& bitmap, bool
     fill.kind = FillKind::Bitmap;
     fill.bitmapId = bitmap.id;
     fill.matrix = swfMatrix(m[0] / w, m[1] / w, -m[2] / h, -m[3] / h, m[2] + m[4], m[3] + m[5]);
-    // As poppler draws them: image pixels enlarged to 4 stage pixels or more are sharp
-    // blocks, unless the PDF asks for them smoothed.
     constexpr double kBlockTwips = 4 * 20;
-    fill.smoothed = interpolate || (std::hypot(m[0], m[1]) / w < kBlockTwips &&
-                                    std::hypot(m[2], m[3]) / h < kBlockTwips);
+    fill.smoothed = smoothing == Smoothing::Always || (smoothing == Smoothing::BelowBlocks &&
+                                                       std::hypot(m[0], m[1]) / w < kBlockTwips &&
+                                                       std::hypot(m[2], m[3]) / h < kBlockTwips);
     shape.fills.push_back(fill);
     auto corner = [m](double x, double y) {
         return Point{static_cast<int32_t>(std::llround(m[0] * x + m[2] * y + m[4])),
@@ -421,7 +420,8 @@ void SwfOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int 
     const Rgba color = rgba(rgb, state->getFillOpacity());
     const uint32_t variant = uint32_t(color.red) << 24 | uint32_t(color.green) << 16 |
                              uint32_t(color.blue) << 8 | color.alpha;
-    showImage(state, ref, variant, interpolate, [&](uint16_t id, int& w, int& h) {
+    const Smoothing smoothing = interpolate ? Smoothing::Always : Smoothing::Never;
+    showImage(state, ref, variant, smoothing, [&](uint16_t id, int& w, int& h) {
         const ImagePixels pixels = readStencil(str, width, height, invert, color);
         w = pixels.width;
         h = pixels.height;
@@ -442,7 +442,7 @@ void SwfOutputDev::drawImage(GfxState* state, Object* ref, Stream* str, int widt
     const double opacity = state->getFillOpacity();
     // The variant tells images drawn at another opacity apart.
     const auto variant = static_cast<uint32_t>(std::lround(opacity * 255));
-    showImage(state, ref, variant, interpolate, [&](uint16_t id, int& w, int& h) {
+    showImage(state, ref, variant, imageSmoothing(interpolate), [&](uint16_t id, int& w, int& h) {
         if (!maskColors && !inlineImg && opacity >= 1) {
             if (auto jpeg = storedJpeg(str, width, height, *colorMap)) {
                 w = width;
@@ -461,8 +461,8 @@ void SwfOutputDev::drawMaskedImage(GfxState* state, Object* ref, Stream* str, in
                                    GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr,
                                    int maskWidth, int maskHeight, bool maskInvert, bool) {
     const double opacity = state->getFillOpacity();
-    showImage(state, ref, static_cast<uint32_t>(std::lround(opacity * 255)), interpolate,
-              [&](uint16_t id, int& w, int& h) {
+    showImage(state, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
+              imageSmoothing(interpolate), [&](uint16_t id, int& w, int& h) {
                   ImagePixels pixels = readImage(str, width, height, *colorMap, nullptr, opacity);
                   applyMask(pixels, maskStr, maskWidth, maskHeight, maskInvert);
                   w = pixels.width;
@@ -476,8 +476,8 @@ void SwfOutputDev::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str
                                        Stream* maskStr, int maskWidth, int maskHeight,
                                        GfxImageColorMap* maskColorMap, bool) {
     const double opacity = state->getFillOpacity();
-    showImage(state, ref, static_cast<uint32_t>(std::lround(opacity * 255)), interpolate,
-              [&](uint16_t id, int& w, int& h) {
+    showImage(state, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
+              imageSmoothing(interpolate), [&](uint16_t id, int& w, int& h) {
                   ImagePixels pixels = readImage(str, width, height, *colorMap, nullptr, opacity);
                   applySoftMask(pixels, maskStr, maskWidth, maskHeight, *maskColorMap);
                   w = pixels.width;

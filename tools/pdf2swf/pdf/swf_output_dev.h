@@ -114,11 +114,17 @@ private:
         int width = 0;
         int height = 0;
     };
+    // How poppler draws enlarged image pixels: smoothed when the PDF asks for it, otherwise
+    // images in sharp blocks from 4 stage pixels on, stencil masks in sharp blocks always.
+    enum class Smoothing { Always, BelowBlocks, Never };
+    static Smoothing imageSmoothing(bool interpolate) {
+        return interpolate ? Smoothing::Always : Smoothing::BelowBlocks;
+    }
     // Shows the image's bitmap, made by `read` unless the movie holds it already.
-    void showImage(GfxState* state, Object* ref, uint32_t variant, bool interpolate,
+    void showImage(GfxState* state, Object* ref, uint32_t variant, Smoothing smoothing,
                    const std::function<BitmapTag(uint16_t id, int& width, int& height)>& read);
     // A bitmap placed as the image space's unit square.
-    void placeBitmap(GfxState* state, const StoredBitmap& bitmap, bool interpolate);
+    void placeBitmap(GfxState* state, const StoredBitmap& bitmap, Smoothing smoothing);
 
     void fillPath(GfxState* state, FillRule rule);
     // Strokes contours in twips with the state's line style.

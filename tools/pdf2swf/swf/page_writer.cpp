@@ -3,6 +3,7 @@
 #include "bitmap.h"
 #include "bitmap_limits.h"
 #include "error.h"
+#include "page_pacing.h"
 #include "swf_tag_writer.h"
 
 #include <algorithm>
@@ -32,11 +33,11 @@ double bitmapScaleWithinLimits(double width, double height) {
     return scale < 1 ? scale * (1 - 1e-9) : scale;
 }
 
-PageWriter::PageWriter(SwfTagWriter& swf, int jpegQuality, bool stopEveryPage)
+PageWriter::PageWriter(SwfTagWriter& swf, int jpegQuality, const PagePacing& pacing)
     : swf_(swf)
     , lossless_(kLosslessZlibLevel)
     , jpegEncoder_(jpegQuality)
-    , stopEveryPage_(stopEveryPage) {}
+    , pacing_(pacing) {}
 
 std::string PageWriter::write(const FramePage& page, Bitmap bitmap) {
     const int width = bitmap.width;
@@ -63,11 +64,13 @@ std::string PageWriter::write(const FramePage& page, Bitmap bitmap) {
     }
     swf_.defineBitmapShape(page.shapeId, page.bitmapId, page.widthTwips, page.heightTwips, width,
                            height);
-    // One depth for all pages: each new page replaces the one before.
-    swf_.placeObject2(page.shapeId, kPageDepth, !page.first);
-    if (stopEveryPage_) {
-        swf_.doActionStop();
+    // One depth for all pages: each new page takes the place of the one before, which goes
+    // first, since players keep a sprite (a vector page) where another character is placed.
+    if (!page.first) {
+        swf_.removeObject2(kPageDepth);
     }
+    swf_.placeObject2(page.shapeId, kPageDepth, false);
+    pacing_.writeFrameActions(swf_, page.first);
     swf_.showFrame();
     return "page " + std::to_string(page.pageNumber) + ": bitmap " + std::to_string(width) + "x" +
            std::to_string(height) + (exact ? ", lossless, " : ", JPEG, ") + std::to_string(bytes) +

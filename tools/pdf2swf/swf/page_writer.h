@@ -10,6 +10,7 @@
 namespace pdf2swf {
 
 struct Bitmap;
+class PagePacing;
 class SwfTagWriter;
 
 // The largest factor, at most 1, by which a bitmap of `width` x `height` pixels (before
@@ -29,7 +30,7 @@ struct FramePage {
 // colours, else JPEG), a page-sized shape showing it, the shape placed over the page before.
 class PageWriter {
 public:
-    PageWriter(SwfTagWriter& swf, int jpegQuality, bool stopEveryPage);
+    PageWriter(SwfTagWriter& swf, int jpegQuality, const PagePacing& pacing);
 
     // Takes the bitmap over to free it as soon as it has been read. Returns how the page
     // was stored, for the progress log. Throws Error for a bitmap beyond the limits.
@@ -39,7 +40,7 @@ private:
     SwfTagWriter& swf_;
     LosslessEncoder lossless_;
     JpegEncoder jpegEncoder_;
-    bool stopEveryPage_;
+    const PagePacing& pacing_;
     PalettedBitmap paletted_;
     std::vector<uint8_t> jpeg_;
 };

@@ -132,8 +132,20 @@ void SwfTagWriter::placeObject2(uint16_t characterId, uint16_t depth, bool repla
     tag(kPlaceObject2, pdf2swf::placeObject2({characterId, depth, replace, 0}));
 }
 
+void SwfTagWriter::removeObject2(uint16_t depth) {
+    BitWriter body;
+    body.u16(depth);
+    tag(kRemoveObject2, body.bytes());
+}
+
 void SwfTagWriter::doActionStop() {
     tag(kDoAction, {0x07 /* ActionStop */, 0x00 /* ActionEndFlag */});
+}
+
+void SwfTagWriter::doAction(const std::vector<uint8_t>& actions) {
+    std::vector<uint8_t> body = actions;
+    body.push_back(0x00); // ActionEndFlag
+    tag(kDoAction, body);
 }
 
 void SwfTagWriter::showFrame() {

@@ -37,7 +37,10 @@ public:
                            int32_t heightTwips, int bitmapWidth, int bitmapHeight);
     // With `replace`, the character takes the place of whatever stands at `depth`.
     void placeObject2(uint16_t characterId, uint16_t depth, bool replace);
+    void removeObject2(uint16_t depth);
     void doActionStop();
+    // A DoAction of `actions`, which lack their closing ActionEndFlag.
+    void doAction(const std::vector<uint8_t>& actions);
     void showFrame();
     void end();
 

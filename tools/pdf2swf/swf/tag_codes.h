@@ -13,6 +13,7 @@ enum TagCode : uint16_t {
     kDefineBitsLossless = 20,
     kDefineBitsJpeg2 = 21,
     kPlaceObject2 = 26,
+    kRemoveObject2 = 28,
     kDefineButton2 = 34,
     kDefineBitsLossless2 = 36,
     kDefineSprite = 39,

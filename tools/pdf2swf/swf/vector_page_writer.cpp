@@ -5,6 +5,7 @@
 #include "define_shape.h"
 #include "error.h"
 #include "font_writer.h"
+#include "page_pacing.h"
 #include "place_object.h"
 #include "swf_tag_writer.h"
 #include "tag_codes.h"
@@ -84,10 +85,13 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
     body.insert(body.end(), control.begin(), control.end());
     swf_.tag(kDefineSprite, body);
 
-    swf_.placeObject2(spriteId, kPageDepth, !frame.first);
-    if (stopEveryPage_) {
-        swf_.doActionStop();
+    // Players keep a sprite where a PlaceObject2 names another character at its depth: the
+    // page before goes first.
+    if (!frame.first) {
+        swf_.removeObject2(kPageDepth);
     }
+    swf_.placeObject2(spriteId, kPageDepth, false);
+    pacing_.writeFrameActions(swf_, frame.first);
     swf_.showFrame();
     const size_t shapes = layers.size() - texts;
     return "page " + std::to_string(frame.pageNumber) + ": vector, " + std::to_string(shapes) +

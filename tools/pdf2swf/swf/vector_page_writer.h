@@ -8,6 +8,7 @@
 
 namespace pdf2swf {
 
+class PagePacing;
 class SwfTagWriter;
 
 struct VectorFrame {
@@ -22,9 +23,9 @@ struct VectorFrame {
 // sprite placed over the page before.
 class VectorPageWriter {
 public:
-    VectorPageWriter(SwfTagWriter& swf, bool stopEveryPage)
+    VectorPageWriter(SwfTagWriter& swf, const PagePacing& pacing)
         : swf_(swf)
-        , stopEveryPage_(stopEveryPage) {}
+        , pacing_(pacing) {}
 
     static size_t idsNeeded(const PageDrawing& drawing) {
         return drawing.layers().size() + 1 + 2 * drawing.links().size();
@@ -36,7 +37,7 @@ public:
 
 private:
     SwfTagWriter& swf_;
-    bool stopEveryPage_;
+    const PagePacing& pacing_;
 };
 
 } // namespace pdf2swf
