@@ -219,21 +219,34 @@ void SwfOutputDev::stroke(GfxState* state) {
             unsupported("a dash pattern too fine to draw as shapes");
             return;
         }
-        contours = dashed(contours, twips, phase * scale);
+        contours = dashed(contours, twips, phase * scale, line.cap == LineCap::Round);
     }
+    // A subpath or dash of no length shows as a dot with round caps only, as in poppler.
+    std::vector<Contour> drawn;
+    for (Contour& c : contours) {
+        const bool none = std::all_of(c.segments.begin(), c.segments.end(),
+                                      [&c](const Segment& s) { return s.to == c.start; });
+        if (!none) {
+            drawn.push_back(std::move(c));
+        } else if (line.cap == LineCap::Round) {
+            drawn.push_back(dot(c.start, m[0], m[1]));
+        }
+    }
+    contours = std::move(drawn);
     if (contours.empty()) {
         return;
     }
-    // A miter reaches out by up to half the limit in widths; round caps and joins by half one.
-    checkReach(contours, line.hairline ? 20 : width * std::max(1.0, state->getMiterLimit()) / 2);
-
+    // Square caps reach out by half the width times the square root of two at most, and a
+    // miter by half its own length.
+    double reach = std::sqrt(2.0);
     switch (state->getLineJoin()) {
     case 0:
         // A join beyond the miter limit is bevelled in PDF but cut short in SWF: when any
         // join is beyond it, the whole stroke is bevelled.
-        if (sharpestJoin(contours) > state->getMiterLimit()) {
+        if (const double sharpest = sharpestJoin(contours); sharpest > state->getMiterLimit()) {
             line.join = LineJoin::Bevel;
         } else {
+            reach = std::max(reach, sharpest);
             line.join = LineJoin::Miter;
             line.miterLimit = std::min(255.0, 2 * std::max(1.0, state->getMiterLimit()));
         }
@@ -245,6 +258,8 @@ void SwfOutputDev::stroke(GfxState* state) {
         line.join = LineJoin::Bevel;
         break;
     }
+    checkReach(contours, line.hairline ? 20 : width / 2 * reach);
+
     // An open contour ending where it started has caps there in PDF, not a join.
     bool anyClosed = false;
     bool openLoop = false;
