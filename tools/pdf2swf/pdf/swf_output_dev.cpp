@@ -86,6 +86,46 @@ double sharpestJoin(const std::vector<Contour>& contours) {
     return worst;
 }
 
+LineCap capOf(int pdfCap) {
+    switch (pdfCap) {
+    case 0:
+        return LineCap::None;
+    case 1:
+        return LineCap::Round;
+    default:
+        return LineCap::Square;
+    }
+}
+
+// A subpath or dash of no length shows as a dot with round caps only, as in poppler.
+std::vector<Contour> withDots(std::vector<Contour> contours, bool round, double directionX,
+                              double directionY) {
+    std::vector<Contour> drawn;
+    for (Contour& c : contours) {
+        const bool empty = std::all_of(c.segments.begin(), c.segments.end(),
+                                       [&c](const Segment& s) { return s.to == c.start; });
+        if (!empty) {
+            drawn.push_back(std::move(c));
+        } else if (round) {
+            drawn.push_back(dot(c.start, directionX, directionY));
+        }
+    }
+    return drawn;
+}
+
+// An open contour ending where it started has caps there in PDF, where SWF would join its
+// ends; the style can say not to, but only for all its contours, closed ones included.
+bool needsNoClose(const std::vector<Contour>& contours) {
+    bool anyClosed = false;
+    bool openLoop = false;
+    for (const Contour& c : contours) {
+        anyClosed = anyClosed || c.closed;
+        openLoop =
+            openLoop || (!c.closed && !c.segments.empty() && c.segments.back().to == c.start);
+    }
+    return openLoop && !anyClosed;
+}
+
 } // namespace
 
 void SwfOutputDev::beginPage(int32_t widthTwips, int32_t heightTwips) {
@@ -188,17 +228,7 @@ void SwfOutputDev::stroke(GfxState* state) {
         }
         line.width = static_cast<uint16_t>(std::max(1L, std::lround(width)));
     }
-    switch (state->getLineCap()) {
-    case 0:
-        line.cap = LineCap::None;
-        break;
-    case 1:
-        line.cap = LineCap::Round;
-        break;
-    default:
-        line.cap = LineCap::Square;
-        break;
-    }
+    line.cap = capOf(state->getLineCap());
 
     auto converted = toTwips(*state->getPath(), m);
     if (!converted) {
@@ -221,18 +251,7 @@ void SwfOutputDev::stroke(GfxState* state) {
         }
         contours = dashed(contours, twips, phase * scale, line.cap == LineCap::Round);
     }
-    // A subpath or dash of no length shows as a dot with round caps only, as in poppler.
-    std::vector<Contour> drawn;
-    for (Contour& c : contours) {
-        const bool none = std::all_of(c.segments.begin(), c.segments.end(),
-                                      [&c](const Segment& s) { return s.to == c.start; });
-        if (!none) {
-            drawn.push_back(std::move(c));
-        } else if (line.cap == LineCap::Round) {
-            drawn.push_back(dot(c.start, m[0], m[1]));
-        }
-    }
-    contours = std::move(drawn);
+    contours = withDots(std::move(contours), line.cap == LineCap::Round, m[0], m[1]);
     if (contours.empty()) {
         return;
     }
@@ -260,15 +279,7 @@ void SwfOutputDev::stroke(GfxState* state) {
     }
     checkReach(contours, line.hairline ? 20 : width / 2 * reach);
 
-    // An open contour ending where it started has caps there in PDF, not a join.
-    bool anyClosed = false;
-    bool openLoop = false;
-    for (const Contour& c : contours) {
-        anyClosed = anyClosed || c.closed;
-        openLoop =
-            openLoop || (!c.closed && !c.segments.empty() && c.segments.back().to == c.start);
-    }
-    line.noClose = openLoop && !anyClosed;
+    line.noClose = needsNoClose(contours);
 
     GfxRGB rgb;
     state->getStrokeRGB(&rgb);
