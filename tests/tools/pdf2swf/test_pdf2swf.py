@@ -418,6 +418,28 @@ class VectorTests(ToolCase):
             self.assertEqual(len(runs[2][3]), 3)
         self.assertEqual(len(shape_edges(strokes[3])), 1)
 
+    def test_dashes_and_subpaths_of_no_length_are_dots_with_round_caps_only(self):
+        # Dots every 12 from the start, none at the very end (as poppler draws them).
+        cases = [
+            (b"1 J [0 12] 0 d 20 100 m 380 100 l S", 30),
+            (b"1 J [0 12] 6 d 20 100 m 380 100 l S", 30),
+            (b"1 J [0 12] 6 d 20 100 m 380 100 l 380 150 l S", 34),
+            (b"2 J [0 12] 0 d 20 100 m 380 100 l S", 0),
+            (b"1 J 50 50 m 50 50 l S", 1),
+            (b"0 J 50 50 m 50 50 l S", 0),
+            (b"2 J 50 50 m 50 50 l S", 0),
+        ]
+        for content, dots in cases:
+            with self.subTest(content=content):
+                path = self.drawing("dots.pdf", [((400, 200), b"6 w " + content)])
+                movie = self.convert(path)
+                self.assert_vector_movie(movie, 1)
+                runs = [run for shape in self.shapes4(movie) for run in shape_edges(shape)
+                        if shape.Shapes.LineStyles.LineStyles]
+                self.assertEqual(len(runs), dots)
+                for _, _, _, [(ax, ay), (bx, by)] in runs:
+                    self.assertEqual(abs(bx - ax) + abs(by - ay), 1)
+
     def test_nested_clips_become_nested_clip_layers(self):
         movie = self.convert(self.clips)
         self.assert_vector_movie(movie, 1)
