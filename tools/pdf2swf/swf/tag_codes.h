@@ -13,8 +13,10 @@ enum TagCode : uint16_t {
     kDefineBitsLossless = 20,
     kDefineBitsJpeg2 = 21,
     kPlaceObject2 = 26,
+    kDefineText2 = 33,
     kDefineSprite = 39,
     kFileAttributes = 69,
+    kDefineFont3 = 75,
     kDefineShape4 = 83,
 };
 

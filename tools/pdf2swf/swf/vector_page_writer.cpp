@@ -3,7 +3,6 @@
 #include "bit_writer.h"
 #include "define_shape.h"
 #include "error.h"
-#include "font_writer.h"
 #include "place_object.h"
 #include "swf_tag_writer.h"
 #include "tag_codes.h"
@@ -28,7 +27,7 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
     size_t bytes = 0;
     for (const auto& font : fonts) {
         bytes += font.size();
-        swf_.tag(kDefineFont3Code, font);
+        swf_.tag(kDefineFont3, font);
     }
     size_t texts = 0;
     BitWriter sprite;
@@ -43,7 +42,7 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
             text.textId = id;
             const std::vector<uint8_t> body = TextWriter::defineText2(text);
             bytes += body.size();
-            swf_.tag(kDefineText2Code, body);
+            swf_.tag(kDefineText2, body);
             ++texts;
         } else {
             const std::vector<uint8_t> body = defineShape4(id, layers[i].shape);
