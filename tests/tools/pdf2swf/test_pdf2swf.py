@@ -699,7 +699,14 @@ class TextTests(ToolCase):
     def test_each_glyph_is_defined_once_per_movie(self):
         """Later pages add only the glyphs not seen before; a font shared by pages is one
         font of the movie."""
-        for pdf, shared in ((self.all_kinds, "Times-Roman"), (self.text3, "Helvetica")):
+        # Helvetica on the first and last page only: its font file is closed in between
+        # and read again, still the same font of the movie.
+        idle = os.path.join(self.dir, "idle.pdf")
+        write_drawing(idle, [((200, 100), b"BT /F1 12 Tf 10 10 Td (abc) Tj ET")] +
+                      [((200, 100), b"0 0 1 rg 10 10 50 50 re f")] * 5 +
+                      [((200, 100), b"BT /F1 12 Tf 10 10 Td (abd) Tj ET")])
+        for pdf, shared in ((self.all_kinds, "Times-Roman"), (self.text3, "Helvetica"),
+                            (idle, "Helvetica")):
             with self.subTest(pdf=os.path.basename(pdf)):
                 movie = self.convert(pdf)
                 glyphs = self.glyphs(movie)
