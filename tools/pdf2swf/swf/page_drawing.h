@@ -3,6 +3,7 @@
 #include "shape.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace pdf2swf {
@@ -17,7 +18,9 @@ public:
         size_t clipEnd = 0; // for a clip: the index of the last layer it covers
     };
 
-    // Paints over everything so far.
+    // Paints over everything so far. A shape that covers none of what the last shape's
+    // paints cover joins that shape, as draw order among them cannot show: the movie's
+    // character ids are few (65535), and every shape takes one.
     void paint(Shape shape);
     void beginClip(std::vector<ShapePart> area);
     // Closes the innermost open clip; an unused clip layer is dropped.
@@ -29,8 +32,14 @@ public:
     const std::vector<Layer>& layers() const { return layers_; }
 
 private:
+    struct Box {
+        int64_t xMin, yMin, xMax, yMax;
+    };
+    static Box boxOf(const Shape& shape);
+
     std::vector<Layer> layers_;
     std::vector<size_t> open_;
+    std::vector<Box> joinable_; // what the paints of the last layer cover, while it may grow
 };
 
 } // namespace pdf2swf
