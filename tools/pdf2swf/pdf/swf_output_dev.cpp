@@ -271,9 +271,11 @@ void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours
         if (const double sharpest = sharpestJoin(contours); sharpest > state->getMiterLimit()) {
             line.join = LineJoin::Bevel;
         } else {
+            // Twice the sharpest join, so that SWF cuts none short whether it measures miters
+            // in widths or half widths.
             reach = std::max(reach, sharpest);
             line.join = LineJoin::Miter;
-            line.miterLimit = std::min(255.0, 2 * std::max(1.0, state->getMiterLimit()));
+            line.miterLimit = std::min(255.0, 2 * sharpest);
         }
         break;
     case 1:
