@@ -9,7 +9,7 @@ packages=(
     libpoppler-private-dev libpoppler-cpp-dev libpolyclipping-dev zlib1g-dev libjpeg62-turbo-dev
     pdftk-java poppler-utils python3 python3-yaswfp time
     fonts-liberation fonts-dejavu-core fonts-urw-base35 python3-fonttools
-    libpoppler-private-dev libfreetype-dev
+    libfreetype-dev
 )
 
 missing=()
