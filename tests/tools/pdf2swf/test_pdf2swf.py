@@ -419,6 +419,17 @@ class VectorTests(ToolCase):
     def shapes4(self, movie):
         return [t for t in movie.tags if t.name == "DefineShape4"]
 
+    def fills(self, movie):
+        """(shape, style index, RGBA) of every fill style, in paint order."""
+        return [(shape, i + 1, list(style.Color)) for shape in self.shapes4(movie)
+                for i, style in enumerate(shape.Shapes.FillStyles.FillStyles)]
+
+    def lines(self, movie):
+        """(style, the style's runs of edges) of every line style, in paint order."""
+        return [(style, [run for run in shape_edges(shape) if run[2] == i + 1])
+                for shape in self.shapes4(movie)
+                for i, style in enumerate(shape.Shapes.LineStyles.LineStyles)]
+
     def assert_vector_movie(self, movie, pages):
         self.assertTrue(movie.parsed_to_end)
         failing = [t.name for t in movie.tags if type(t).__name__ == "FailingObject"]
@@ -439,35 +450,54 @@ class VectorTests(ToolCase):
     def test_fill_rules_come_out_as_the_pdf_shows_them(self):
         movie = self.convert(self.stars)
         self.assert_vector_movie(movie, 1)
-        nonzero, even_odd = self.shapes4(movie)
+        (nonzero, red, red_colour), (even_odd, blue, blue_colour) = self.fills(movie)
+        self.assertEqual((red_colour, blue_colour), ([255, 0, 0, 255], [0, 0, 255, 255]))
         # Centres at (100, 100) and (300, 100) in points, 20 twips each, y downwards.
-        self.assertEqual(abs(fill_winding(nonzero, 1, 2000, 2000)), 1)
-        self.assertEqual(fill_winding(even_odd, 1, 6000, 2000), 0)
-        self.assertEqual(abs(fill_winding(even_odd, 1, 6000, 1200)), 1)  # a point of the star
-        for shape in (nonzero, even_odd):
+        self.assertEqual(abs(fill_winding(nonzero, red, 2000, 2000)), 1)
+        self.assertEqual(fill_winding(even_odd, blue, 6000, 2000), 0)
+        self.assertEqual(abs(fill_winding(even_odd, blue, 6000, 1200)), 1)  # a point of the star
+        for shape, style in ((nonzero, red), (even_odd, blue)):
             for x in range(0, 8000, 97):
                 for y in range(0, 4000, 97):
-                    self.assertLessEqual(abs(fill_winding(shape, 1, x, y)), 1)
-        colours = [s.Shapes.FillStyles.FillStyles[0].Color for s in (nonzero, even_odd)]
-        self.assertEqual([list(c) for c in colours],
-                         [[255, 0, 0, 255], [0, 0, 255, 255]])
+                    self.assertLessEqual(abs(fill_winding(shape, style, x, y)), 1)
 
     def test_strokes_keep_width_caps_joins_dashes_and_hairlines(self):
         movie = self.convert(self.strokes)
         self.assert_vector_movie(movie, 1)
-        strokes = [s for s in self.shapes4(movie) if s.Shapes.LineStyles.LineStyles]
-        styles = [s.Shapes.LineStyles.LineStyles[0] for s in strokes]
+        lines = self.lines(movie)
+        styles = [style for style, _ in lines]
         self.assertEqual([(l.Width, l.StartCapStyle, l.EndCapStyle, l.JoinStyle) for l in styles],
                          [(160, 1, 1, 2), (160, 0, 0, 0), (160, 2, 2, 1), (0, 2, 2, 1)])
-        self.assertGreaterEqual(styles[0].MiterLimitFactor, 10 * 256)
+        # Twice the corner's miter ratio, 1 / cos(turn / 2) = 1.118, in 8.8 fixed point.
+        self.assertAlmostEqual(styles[0].MiterLimitFactor, 2 * 1.118 * 256, delta=2)
         self.assertEqual((styles[3].NoHScaleFlag, styles[3].NoVScaleFlag), (1, 1))
         self.assertEqual((styles[0].NoHScaleFlag, styles[0].NoVScaleFlag), (0, 0))
         # 24 on, 12 off along a path 178.9 long: five dashes, the third over the corner.
-        for shape in strokes[:3]:
-            runs = shape_edges(shape)
+        for _, runs in lines[:3]:
             self.assertEqual(len(runs), 5)
             self.assertEqual(len(runs[2][3]), 3)
-        self.assertEqual(len(shape_edges(strokes[3])), 1)
+        self.assertEqual(len(lines[3][1]), 1)
+
+    def test_dashes_and_subpaths_of_no_length_are_dots_with_round_caps_only(self):
+        # Dots every 12 from the start, none at the very end (as poppler draws them).
+        cases = [
+            (b"1 J [0 12] 0 d 20 100 m 380 100 l S", 30),
+            (b"1 J [0 12] 6 d 20 100 m 380 100 l S", 30),
+            (b"1 J [0 12] 6 d 20 100 m 380 100 l 380 150 l S", 34),
+            (b"2 J [0 12] 0 d 20 100 m 380 100 l S", 0),
+            (b"1 J 50 50 m 50 50 l S", 1),
+            (b"0 J 50 50 m 50 50 l S", 0),
+            (b"2 J 50 50 m 50 50 l S", 0),
+        ]
+        for content, dots in cases:
+            with self.subTest(content=content):
+                path = self.drawing("dots.pdf", [((400, 200), b"6 w " + content)])
+                movie = self.convert(path)
+                self.assert_vector_movie(movie, 1)
+                runs = [run for _, runs in self.lines(movie) for run in runs]
+                self.assertEqual(len(runs), dots)
+                for _, _, _, [(ax, ay), (bx, by)] in runs:
+                    self.assertEqual(abs(bx - ax) + abs(by - ay), 1)
 
     def test_nested_clips_become_nested_clip_layers(self):
         movie = self.convert(self.clips)
@@ -711,13 +741,28 @@ class TextTests(ToolCase):
         self.assertEqual(fonts(movie), {})
         by_id = {s.ShapeId: s for s in movie.tags if s.name == "DefineShape4"}
         [placements] = sprite_placements(movie)
-        shapes = [by_id[shape] for _, shape, clip in placements if clip is None]
-        self.assertEqual([list(s.Shapes.FillStyles.FillStyles[0].Color) for s in shapes],
+        # Each glyph's paint in its own fill style, in the order shown, wherever the writer
+        # puts them: the box of every fill's edges, and its colour.
+        painted = []
+        for _, shape_id, clip in placements:
+            if clip is not None:
+                continue
+            shape = by_id[shape_id]
+            boxes = {}
+            for fill0, fill1, _, points in shape_edges(shape):
+                for style in {fill0, fill1} - {0}:
+                    xs, ys = zip(*points)
+                    old = boxes.get(style, (min(xs), max(xs), min(ys), max(ys)))
+                    boxes[style] = (min(old[0], *xs), max(old[1], *xs),
+                                    min(old[2], *ys), max(old[3], *ys))
+            fills = shape.Shapes.FillStyles.FillStyles
+            painted += [(list(fills[style - 1].Color), boxes[style]) for style in sorted(boxes)]
+        self.assertEqual([colour for colour, _ in painted],
                          [[0, 0, 255, 255], [255, 0, 0, 255]] * 2)
         # The first square: 12 pt from (20, 50) up, on a page 100 pt high; the next A
         # follows after the widths of A and B, 600 and 700 units at 24 pt.
-        self.assertEqual(shapes[0].ShapeBounds, (400, 640, 760, 1000))
-        self.assertEqual(shapes[2].ShapeBounds, (400 + 624, 640 + 624, 760, 1000))
+        self.assertEqual(painted[0][1], (400, 640, 760, 1000))
+        self.assertEqual(painted[2][1], (400 + 624, 640 + 624, 760, 1000))
 
     def test_a_wider_substitute_is_narrowed_to_the_pdf_widths(self):
         pdf = os.path.join(self.dir, "narrow.pdf")
@@ -730,7 +775,14 @@ class TextTests(ToolCase):
     def test_each_glyph_is_defined_once_per_movie(self):
         """Later pages add only the glyphs not seen before; a font shared by pages is one
         font of the movie."""
-        for pdf, shared in ((self.all_kinds, "Times-Roman"), (self.text3, "Helvetica")):
+        # Helvetica on the first and last page only: its font file is closed in between
+        # and read again, still the same font of the movie.
+        idle = os.path.join(self.dir, "idle.pdf")
+        write_drawing(idle, [((200, 100), b"BT /F1 12 Tf 10 10 Td (abc) Tj ET")] +
+                      [((200, 100), b"0 0 1 rg 10 10 50 50 re f")] * 5 +
+                      [((200, 100), b"BT /F1 12 Tf 10 10 Td (abd) Tj ET")])
+        for pdf, shared in ((self.all_kinds, "Times-Roman"), (self.text3, "Helvetica"),
+                            (idle, "Helvetica")):
             with self.subTest(pdf=os.path.basename(pdf)):
                 movie = self.convert(pdf)
                 glyphs = self.glyphs(movie)
@@ -813,7 +865,12 @@ class ImageTests(ToolCase):
         # Page 1 shows it 192 x 128 pt from (10, 60), y downwards from the top: the fill
         # matrix spreads its 96 x 64 pixels over that rectangle.
         shape, fill = photos[0]
-        self.assertEqual(shape.ShapeBounds, (200, 4040, 240, 2800))
+        # Its rectangle, in a shape it may share with paints apart from it: inside at the
+        # corners, outside just beyond them.
+        style = shape.Shapes.FillStyles.FillStyles.index(fill) + 1
+        for x, y, inside in ((210, 250, 1), (4030, 2790, 1), (4050, 1000, 0), (2000, 2810, 0),
+                             (190, 1000, 0), (2000, 230, 0)):
+            self.assertEqual(abs(fill_winding(shape, style, x, y)), inside, (x, y))
         a, b, c, d, tx, ty = matrix_of(fill.BitmapMatrix)
         self.assertAlmostEqual(a * 96, 192 * 20, delta=1)
         self.assertAlmostEqual(d * 64, 128 * 20, delta=1)

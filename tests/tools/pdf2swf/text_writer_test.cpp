@@ -136,6 +136,25 @@ private slots:
         QCOMPARE(hex(FontWriter::defineFont3(font)), hex(expected));
     }
 
+    // Offsets past 64 KB take four bytes each, counted from the offset table's start.
+    void wideOffsets() {
+        const GlyphOutline glyph = wedge(); // 12 bytes of shape
+        FontDefinition font;
+        font.name = "F";
+        font.glyphs.assign(6000, {&glyph, 0x41});
+        const std::vector<uint8_t> body = FontWriter::defineFont3(font);
+        auto u32At = [&body](size_t at) {
+            return uint32_t(body[at]) | uint32_t(body[at + 1]) << 8 | uint32_t(body[at + 2]) << 16 |
+                   uint32_t(body[at + 3]) << 24;
+        };
+        QCOMPARE(body[2], uint8_t(0x8c)); // has layout, wide offsets, wide codes
+        const size_t table = 8;           // id, flags, language, name "F", glyph count
+        QCOMPARE(u32At(table), uint32_t(6001 * 4));
+        QCOMPARE(u32At(table + 4), uint32_t(6001 * 4 + 12));
+        QCOMPARE(u32At(table + 6000 * 4), uint32_t(6001 * 4 + 6000 * 12)); // the code table
+        QCOMPARE(body[table + 6001 * 4 + 6000 * 12], uint8_t(0x41));
+    }
+
     void defineText2() {
         TextDefinition text;
         text.textId = 2;

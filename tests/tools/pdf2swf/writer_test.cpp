@@ -2,6 +2,7 @@
 // builds against the fill rules.
 #include "bit_writer.h"
 #include "fill_area.h"
+#include "page_drawing.h"
 #include "place_object.h"
 #include "shape_records.h"
 #include "shape_styles.h"
@@ -209,6 +210,38 @@ private slots:
     void clipPlacement() {
         const std::vector<uint8_t> expected = {0x42, 3, 0, 0x34, 0x12, 9, 0};
         QCOMPARE(placeObject2({0x1234, 3, false, 9}), expected);
+    }
+
+    void pageDrawingJoinsOnlyShapesApart() {
+        auto square = [](int32_t x, uint8_t red) {
+            Shape shape;
+            FillStyle fill;
+            fill.color = {red, 0, 0, 255};
+            shape.fills.push_back(fill);
+            shape.parts.push_back(
+                {{polygon({{x, 0}, {x + 100, 0}, {x + 100, 100}, {x, 100}})}, 0, 1, 0});
+            return shape;
+        };
+        PageDrawing drawing;
+        drawing.paint(square(0, 1));
+        drawing.paint(square(200, 2)); // apart: joins, its style moved to index 2
+        drawing.paint(square(250, 3)); // over the second: a shape of its own
+        drawing.beginClip(fillArea({polygon({{0, 0}, {50, 0}, {50, 50}})}, FillRule::NonZero, 1));
+        drawing.paint(square(1000, 4)); // apart from all, but inside the clip
+        drawing.paint(square(2000, 5)); // apart, in the same clip: joins
+        drawing.endClip();
+        drawing.paint(square(3000, 6)); // after the clip: a shape of its own
+
+        const auto& layers = drawing.layers();
+        QCOMPARE(layers.size(), size_t(5));
+        QCOMPARE(layers[0].shape.fills.size(), size_t(2));
+        QCOMPARE(layers[0].shape.fills[1].color.red, uint8_t(2));
+        QCOMPARE(layers[0].shape.parts[1].fill1, uint16_t(2));
+        QCOMPARE(layers[1].shape.fills.size(), size_t(1));
+        QVERIFY(layers[2].clip);
+        QCOMPARE(layers[2].clipEnd, size_t(3));
+        QCOMPARE(layers[3].shape.fills.size(), size_t(2));
+        QVERIFY(!layers[4].clip);
     }
 
     void fillRules_data() {

@@ -41,6 +41,7 @@ public:
         next_ += static_cast<uint32_t>(count);
         return first;
     }
+    size_t left() const { return 0x10000 - next_; }
 
 private:
     uint32_t next_ = 1;
@@ -159,10 +160,15 @@ void Converter::convert() const {
             VectorPage page = vectorizer.draw(pages[i], options_.zoom, widthTwips, heightTwips,
                                               [&ids](size_t count) { return ids.take(count); });
             forwardPopplerMessages(log_);
+            // Two ids for a bitmap page are kept for every page after this one.
+            const size_t needed = VectorPageWriter::idsNeeded(page.drawing);
+            if (page.fallbackReasons.empty() && needed + 2 * (pages.size() - i - 1) > ids.left()) {
+                page.fallbackReasons.push_back("the movie's 65535 character ids run short");
+            }
             if (page.fallbackReasons.empty()) {
                 VectorFrame frame;
                 frame.pageNumber = pages[i];
-                frame.firstId = ids.take(VectorPageWriter::idsNeeded(page.drawing));
+                frame.firstId = ids.take(needed);
                 frame.first = i == 0;
                 worker.submit([this, &vectorWriter, frame, done = static_cast<int>(i) + 1, total,
                                fonts = std::move(page.fonts), drawing = std::move(page.drawing)] {

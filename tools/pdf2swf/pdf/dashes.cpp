@@ -87,8 +87,21 @@ private:
 
 } // namespace
 
+Contour dot(Point at, double directionX, double directionY) {
+    const double length = std::hypot(directionX, directionY);
+    Contour contour;
+    contour.start = at;
+    const DPoint to = length > 0 ? DPoint{at.x + directionX / length, at.y + directionY / length}
+                                 : DPoint{at.x + 1.0, double(at.y)};
+    contour.segments.push_back({{}, rounded(to), false});
+    if (contour.segments.back().to == at) {
+        contour.segments.back().to.x += 1;
+    }
+    return contour;
+}
+
 std::vector<Contour> dashed(const std::vector<Contour>& contours,
-                            const std::vector<double>& pattern, double phase) {
+                            const std::vector<double>& pattern, double phase, bool dots) {
     const double period = std::accumulate(pattern.begin(), pattern.end(), 0.0);
     if (pattern.empty() || !(period > 0)) {
         return contours;
@@ -98,7 +111,7 @@ std::vector<Contour> dashed(const std::vector<Contour>& contours,
         // Where in the pattern the contour starts.
         size_t element = 0;
         double left = std::fmod(std::max(phase, 0.0), pattern.size() % 2 ? 2 * period : period);
-        while (left >= pattern[element % pattern.size()]) {
+        while (left > 0 && left >= pattern[element % pattern.size()]) {
             left -= pattern[element % pattern.size()];
             ++element;
         }
@@ -125,9 +138,18 @@ std::vector<Contour> dashed(const std::vector<Contour>& contours,
             double done = 0;
             while (piece.length() - done > remaining) {
                 const double cut = done + remaining;
-                if (on) {
+                if (on && cut > done) {
                     dash.segments.push_back(piece.part(done, cut));
                     finish();
+                } else if (on && !dash.segments.empty()) {
+                    finish(); // the dash ended where the piece before did
+                } else if (on) {
+                    if (dots) {
+                        const DPoint a = piece.pointAt(std::max(0.0, cut - 1));
+                        const DPoint b = piece.pointAt(std::min(piece.length(), cut + 1));
+                        dashes.push_back(dot(rounded(piece.pointAt(cut)), b.x - a.x, b.y - a.y));
+                    }
+                    dash = Contour{};
                 } else {
                     dash.start = rounded(piece.pointAt(cut));
                 }

@@ -20,16 +20,36 @@ FontCache::~FontCache() {
     FT_Done_FreeType(library_);
 }
 
+namespace {
+
+// How many pages a font file stays open unused: enough for fonts that come back every page
+// or two (running heads, a chapter's faces), few enough to keep memory flat.
+constexpr uint64_t kIdlePages = 4;
+
+} // namespace
+
 const FontCache::Font* FontCache::find(GfxFont& font, XRef* xref) {
     const Ref ref = *font.getID();
     auto [entry, added] = fontsByRef_.try_emplace({ref.num, ref.gen});
-    if (added) {
-        entry->second.outlines = FontOutlines::load(library_, font, xref);
-        if (entry->second.outlines) {
-            entry->second.key = fonts_.addFont(entry->second.outlines->info());
+    Font& cached = entry->second;
+    if (cached.readable && !cached.outlines) {
+        cached.outlines = FontOutlines::load(library_, font, xref);
+        cached.readable = cached.outlines != nullptr;
+        if (added && cached.readable) {
+            cached.key = fonts_.addFont(cached.outlines->info());
         }
     }
-    return entry->second.outlines ? &entry->second : nullptr;
+    cached.lastPage = page_;
+    return cached.readable ? &cached : nullptr;
+}
+
+void FontCache::endPage() {
+    for (auto& [ref, font] : fontsByRef_) {
+        if (font.outlines && page_ - font.lastPage >= kIdlePages) {
+            font.outlines.reset();
+        }
+    }
+    ++page_;
 }
 
 } // namespace pdf2swf

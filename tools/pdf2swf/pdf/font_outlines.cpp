@@ -16,9 +16,9 @@ namespace pdf2swf {
 namespace {
 
 // A cubic curve is split until the quadratic standing in for each piece strays less than
-// this from it, in glyph units: a 10,000th of the em, well under a pixel even at 4x zoom of
-// the largest heading.
-constexpr double kCurveTolerance = 2.0;
+// this from it, in glyph units: 1/4096 of the em, under a tenth of a pixel at 4x zoom for
+// text up to 100 pt at 72 dpi; 2.5 times finer costs a fifth more font bytes.
+constexpr double kCurveTolerance = 5.0;
 constexpr int kMaxCurveSplits = 8;
 
 struct Point {

@@ -29,7 +29,7 @@ public:
 
     // Nothing when the renderer draws nothing for the code.
     std::optional<uint32_t> glyphId(CharCode code) const;
-    // Curves are quadratic: cubic ones are split within a 10,000th of the em.
+    // Curves are quadratic: cubic ones are split within 1/4096 of the em.
     GlyphOutline outline(uint32_t glyph) const;
     const FontInfo& info() const { return info_; }
     // How much narrower than their em the glyphs are drawn: below 1 for a substitute

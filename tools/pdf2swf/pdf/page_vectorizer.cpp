@@ -42,6 +42,7 @@ VectorPage PageVectorizer::draw(int pageNumber, double dpi, int32_t widthTwips, 
     const double twipsDpi = dpi * 20;
     document_.popplerDocument().displayPage(device_.get(), pageNumber, twipsDpi, twipsDpi, 0, false,
                                             true, false, stopDrawing, device_.get());
+    fontCache_->endPage();
     VectorPage page;
     page.fallbackReasons = device_->fallbackReasons();
     page.drawing = device_->takeDrawing();

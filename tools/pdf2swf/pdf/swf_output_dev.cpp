@@ -89,6 +89,46 @@ double sharpestJoin(const std::vector<Contour>& contours) {
     return worst;
 }
 
+LineCap capOf(int pdfCap) {
+    switch (pdfCap) {
+    case 0:
+        return LineCap::None;
+    case 1:
+        return LineCap::Round;
+    default:
+        return LineCap::Square;
+    }
+}
+
+// A subpath or dash of no length shows as a dot with round caps only, as in poppler.
+std::vector<Contour> withDots(std::vector<Contour> contours, bool round, double directionX,
+                              double directionY) {
+    std::vector<Contour> drawn;
+    for (Contour& c : contours) {
+        const bool empty = std::all_of(c.segments.begin(), c.segments.end(),
+                                       [&c](const Segment& s) { return s.to == c.start; });
+        if (!empty) {
+            drawn.push_back(std::move(c));
+        } else if (round) {
+            drawn.push_back(dot(c.start, directionX, directionY));
+        }
+    }
+    return drawn;
+}
+
+// An open contour ending where it started has caps there in PDF, where SWF would join its
+// ends; the style can say not to, but only for all its contours, closed ones included.
+bool needsNoClose(const std::vector<Contour>& contours) {
+    bool anyClosed = false;
+    bool openLoop = false;
+    for (const Contour& c : contours) {
+        anyClosed = anyClosed || c.closed;
+        openLoop =
+            openLoop || (!c.closed && !c.segments.empty() && c.segments.back().to == c.start);
+    }
+    return openLoop && !anyClosed;
+}
+
 } // namespace
 
 void SwfOutputDev::beginPage(int32_t widthTwips, int32_t heightTwips, TakeIds takeIds) {
@@ -215,17 +255,7 @@ void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours
         }
         line.width = static_cast<uint16_t>(std::max(1L, std::lround(width)));
     }
-    switch (state->getLineCap()) {
-    case 0:
-        line.cap = LineCap::None;
-        break;
-    case 1:
-        line.cap = LineCap::Round;
-        break;
-    default:
-        line.cap = LineCap::Square;
-        break;
-    }
+    line.cap = capOf(state->getLineCap());
 
     double phase = 0;
     const std::vector<double>& pattern = state->getLineDash(&phase);
@@ -240,23 +270,27 @@ void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours
             unsupported("a dash pattern too fine to draw as shapes");
             return;
         }
-        contours = dashed(contours, twips, phase * scale);
+        contours = dashed(contours, twips, phase * scale, line.cap == LineCap::Round);
     }
+    contours = withDots(std::move(contours), line.cap == LineCap::Round, m[0], m[1]);
     if (contours.empty()) {
         return;
     }
-    // A miter reaches out by up to half the limit in widths; round caps and joins by half one.
-    checkReach(contours, line.hairline ? 20 : width * std::max(1.0, state->getMiterLimit()) / 2);
-
+    // Square caps reach out by half the width times the square root of two at most, and a
+    // miter by half its own length.
+    double reach = std::sqrt(2.0);
     switch (state->getLineJoin()) {
     case 0:
         // A join beyond the miter limit is bevelled in PDF but cut short in SWF: when any
         // join is beyond it, the whole stroke is bevelled.
-        if (sharpestJoin(contours) > state->getMiterLimit()) {
+        if (const double sharpest = sharpestJoin(contours); sharpest > state->getMiterLimit()) {
             line.join = LineJoin::Bevel;
         } else {
+            // Twice the sharpest join, so that SWF cuts none short whether it measures miters
+            // in widths or half widths.
+            reach = std::max(reach, sharpest);
             line.join = LineJoin::Miter;
-            line.miterLimit = std::min(255.0, 2 * std::max(1.0, state->getMiterLimit()));
+            line.miterLimit = std::min(255.0, 2 * sharpest);
         }
         break;
     case 1:
@@ -266,15 +300,9 @@ void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours
         line.join = LineJoin::Bevel;
         break;
     }
-    // An open contour ending where it started has caps there in PDF, not a join.
-    bool anyClosed = false;
-    bool openLoop = false;
-    for (const Contour& c : contours) {
-        anyClosed = anyClosed || c.closed;
-        openLoop =
-            openLoop || (!c.closed && !c.segments.empty() && c.segments.back().to == c.start);
-    }
-    line.noClose = openLoop && !anyClosed;
+    checkReach(contours, line.hairline ? 20 : width / 2 * reach);
+
+    line.noClose = needsNoClose(contours);
 
     GfxRGB rgb;
     state->getStrokeRGB(&rgb);

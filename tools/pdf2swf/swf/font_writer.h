@@ -27,8 +27,6 @@ struct FontDefinition {
     std::vector<FontGlyph> glyphs;
 };
 
-inline constexpr uint16_t kDefineFont3Code = 75;
-
 // Writes DefineFont3 bodies. Knows the byte layout, nothing about PDF.
 class FontWriter {
 public:

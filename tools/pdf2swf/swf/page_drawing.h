@@ -6,6 +6,7 @@
 #include "text_layout.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace pdf2swf {
@@ -24,7 +25,9 @@ public:
         TextDefinition text; // the glyphs laid out, once their fonts are defined
     };
 
-    // Paints over everything so far.
+    // Paints over everything so far. A shape that covers none of what the last shape's
+    // paints cover joins that shape, as draw order among them cannot show: the movie's
+    // character ids are few (65535), and every shape takes one.
     void paint(Shape shape);
     // Paints a glyph: it joins the text painted just before when that text can take it.
     void paintGlyph(const PlacedGlyph& glyph);
@@ -52,11 +55,17 @@ public:
     const std::vector<Layer>& layers() const { return layers_; }
 
 private:
+    struct Box {
+        int64_t xMin, yMin, xMax, yMax;
+    };
+    static Box boxOf(const Shape& shape);
+
     std::vector<Layer> layers_;
     std::vector<BitmapTag> bitmaps_;
     std::vector<Link> links_;
     std::vector<size_t> open_;
-    bool textOpen_ = false; // the last layer is a text that later glyphs may join
+    std::vector<Box> joinable_; // what the paints of the last layer cover, while it may grow
+    bool textOpen_ = false;     // the last layer is a text that later glyphs may join
 };
 
 } // namespace pdf2swf

@@ -14,10 +14,12 @@ enum TagCode : uint16_t {
     kDefineBitsJpeg2 = 21,
     kPlaceObject2 = 26,
     kRemoveObject2 = 28,
+    kDefineText2 = 33,
     kDefineButton2 = 34,
     kDefineBitsLossless2 = 36,
     kDefineSprite = 39,
     kFileAttributes = 69,
+    kDefineFont3 = 75,
     kDefineShape4 = 83,
 };
 

@@ -32,8 +32,6 @@ struct TextDefinition {
     std::vector<TextRecord> records;
 };
 
-inline constexpr uint16_t kDefineText2Code = 33;
-
 // Writes DefineText2 bodies. Knows the byte layout, nothing about PDF.
 class TextWriter {
 public:

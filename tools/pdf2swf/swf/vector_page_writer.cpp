@@ -4,7 +4,6 @@
 #include "define_button2.h"
 #include "define_shape.h"
 #include "error.h"
-#include "font_writer.h"
 #include "page_pacing.h"
 #include "place_object.h"
 #include "swf_tag_writer.h"
@@ -34,7 +33,7 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
     }
     for (const auto& font : fonts) {
         bytes += font.size();
-        swf_.tag(kDefineFont3Code, font);
+        swf_.tag(kDefineFont3, font);
     }
     size_t texts = 0;
     BitWriter sprite;
@@ -49,7 +48,7 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
             text.textId = id;
             const std::vector<uint8_t> body = TextWriter::defineText2(text);
             bytes += body.size();
-            swf_.tag(kDefineText2Code, body);
+            swf_.tag(kDefineText2, body);
             ++texts;
         } else {
             const std::vector<uint8_t> body = defineShape4(id, layers[i].shape);
