@@ -12,15 +12,16 @@ namespace pdf2swf {
 // inside them of the layers placed after them, until they are closed. Clip layers nest.
 class PageDrawing {
 public:
+    // One character: its shapes are drawn in order, each over the ones before.
     struct Layer {
-        Shape shape;
+        std::vector<Shape> shapes;
         bool clip = false;
         size_t clipEnd = 0; // for a clip: the index of the last layer it covers
     };
 
-    // Paints over everything so far. A shape that covers none of what the last shape's
-    // paints cover joins that shape, as draw order among them cannot show: the movie's
-    // character ids are few (65535), and every shape takes one.
+    // Paints over everything so far. Paints between clip changes share one layer, as the
+    // movie's character ids are few (65535); one that covers none of what the last shape's
+    // paints cover joins that shape, as draw order among them cannot show.
     void paint(Shape shape);
     void beginClip(std::vector<ShapePart> area);
     // Closes the innermost open clip; an unused clip layer is dropped.
@@ -39,7 +40,8 @@ private:
 
     std::vector<Layer> layers_;
     std::vector<size_t> open_;
-    std::vector<Box> joinable_; // what the paints of the last layer cover, while it may grow
+    bool layerOpen_ = false;    // the last layer takes further paints
+    std::vector<Box> joinable_; // what the paints of the last layer's last shape cover
 };
 
 } // namespace pdf2swf

@@ -29,7 +29,7 @@ std::string VectorPageWriter::write(const VectorFrame& frame, const PageDrawing&
     std::vector<uint8_t> control;
     for (size_t i = 0; i < layers.size(); ++i) {
         const auto id = static_cast<uint16_t>(frame.firstId + i);
-        const std::vector<uint8_t> body = defineShape4(id, layers[i].shape);
+        const std::vector<uint8_t> body = defineShape4(id, layers[i].shapes);
         bytes += body.size();
         swf_.tag(kDefineShape4, body);
         Placement place;
