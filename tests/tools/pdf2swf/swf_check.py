@@ -78,11 +78,27 @@ def sprite_placements(movie):
             for t in movie.tags if t.name == "DefineSprite"]
 
 
+def shape_styles(shape):
+    """(fill styles, line styles) of the whole shape, the header's first, then those of
+    each record of new styles: a style's place in these lists is its number in runs."""
+    fills = list(shape.Shapes.FillStyles.FillStyles)
+    lines = list(shape.Shapes.LineStyles.LineStyles)
+    for record in shape.Shapes.ShapeRecords:
+        if type(record).__name__ == "StyleChangeRecord" and record.StateNewStyles:
+            fills += record.FillStyles.FillStyles
+            lines += record.LineStyles.LineStyles
+    return fills, lines
+
+
 def shape_edges(shape):
-    """The shape's edges as (fill0, fill1, line, [points]) runs, curves flattened, twips."""
+    """The shape's edges as (fill0, fill1, line, [points]) runs, curves flattened, twips.
+    Styles are numbered from 1 across the whole shape, as shape_styles() lists them."""
     runs = []
     x = y = 0
     fill0 = fill1 = line = 0
+    fill_base = line_base = 0
+    fills_now = len(shape.Shapes.FillStyles.FillStyles)
+    lines_now = len(shape.Shapes.LineStyles.LineStyles)
     current = None
     for record in shape.Shapes.ShapeRecords:
         name = type(record).__name__
@@ -90,11 +106,17 @@ def shape_edges(shape):
             if record.StateMoveTo:
                 x, y = record.MoveDeltaX, record.MoveDeltaY
             if record.StateFillStyle0:
-                fill0 = record.FillStyle0
+                fill0 = record.FillStyle0 and record.FillStyle0 + fill_base
             if record.StateFillStyle1:
-                fill1 = record.FillStyle1
+                fill1 = record.FillStyle1 and record.FillStyle1 + fill_base
             if record.StateLineStyle:
-                line = record.LineStyle or 0
+                line = (record.LineStyle or 0) and record.LineStyle + line_base
+            if record.StateNewStyles:
+                fill_base += fills_now
+                line_base += lines_now
+                fills_now = len(record.FillStyles.FillStyles)
+                lines_now = len(record.LineStyles.LineStyles)
+                fill0 = fill1 = line = 0
             current = (fill0, fill1, line, [(x, y)])
             runs.append(current)
         elif name == "StraightEdgeRecord":
@@ -113,7 +135,7 @@ def shape_edges(shape):
                 current[3].append(((1 - t) ** 2 * x + 2 * (1 - t) * t * cx + t * t * ax,
                                    (1 - t) ** 2 * y + 2 * (1 - t) * t * cy + t * t * ay))
             x, y = ax, ay
-    return runs
+    return [run for run in runs if len(run[3]) > 1]
 
 
 def fill_winding(shape, style, px, py):

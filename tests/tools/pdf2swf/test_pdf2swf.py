@@ -28,7 +28,8 @@ import make_pdf  # noqa: E402
 import ruffle_movies  # noqa: E402
 from drawing_pdf import star, write_drawing  # noqa: E402
 from swf_check import (LONG_HEADER_TAGS, Movie, fill_winding, fonts,  # noqa: E402
-                       lossless_pixels, matrix_of, shape_edges, sprite_placements, text_glyphs)
+                       lossless_pixels, matrix_of, shape_edges, shape_styles, sprite_placements,
+                       text_glyphs)
 
 TOOL = None
 LETTER = (612, 792)
@@ -420,15 +421,15 @@ class VectorTests(ToolCase):
         return [t for t in movie.tags if t.name == "DefineShape4"]
 
     def fills(self, movie):
-        """(shape, style index, RGBA) of every fill style, in paint order."""
+        """(shape, style number, RGBA) of every fill style, in paint order."""
         return [(shape, i + 1, list(style.Color)) for shape in self.shapes4(movie)
-                for i, style in enumerate(shape.Shapes.FillStyles.FillStyles)]
+                for i, style in enumerate(shape_styles(shape)[0])]
 
     def lines(self, movie):
         """(style, the style's runs of edges) of every line style, in paint order."""
         return [(style, [run for run in shape_edges(shape) if run[2] == i + 1])
                 for shape in self.shapes4(movie)
-                for i, style in enumerate(shape.Shapes.LineStyles.LineStyles)]
+                for i, style in enumerate(shape_styles(shape)[1])]
 
     def assert_vector_movie(self, movie, pages):
         self.assertTrue(movie.parsed_to_end)
@@ -446,6 +447,15 @@ class VectorTests(ToolCase):
                           if t.name in ("ShowFrame", "PlaceObject2", "RemoveObject2"))
         self.assertEqual(frames, " ".join(["PlaceObject2 ShowFrame"] +
                                           ["RemoveObject2 PlaceObject2 ShowFrame"] * (pages - 1)))
+        # Players keep the selected styles across new style lists (Ruffle fails on an index
+        # into the new, shorter lists): the next record must select all three anew.
+        for shape in self.shapes4(movie):
+            records = [r for r in shape.Shapes.ShapeRecords
+                       if type(r).__name__ == "StyleChangeRecord"]
+            for record, following in zip(records, records[1:]):
+                if record.StateNewStyles:
+                    self.assertEqual((following.StateFillStyle0, following.StateFillStyle1,
+                                      following.StateLineStyle), (1, 1, 1))
 
     def test_fill_rules_come_out_as_the_pdf_shows_them(self):
         movie = self.convert(self.stars)

@@ -14,6 +14,12 @@ using namespace pdf2swf;
 
 namespace {
 
+FillStyle solidFill(Rgba color) {
+    FillStyle fill;
+    fill.color = color;
+    return fill;
+}
+
 // The written bits as '0'/'1'; the last byte's padding must be zero and is left out.
 QString bitString(const BitWriter& out, int expectedLength) {
     QString bits;
@@ -215,9 +221,7 @@ private slots:
     void pageDrawingJoinsOnlyShapesApart() {
         auto square = [](int32_t x, uint8_t red) {
             Shape shape;
-            FillStyle fill;
-            fill.color = {red, 0, 0, 255};
-            shape.fills.push_back(fill);
+            shape.fills.push_back(solidFill({red, 0, 0, 255}));
             shape.parts.push_back(
                 {{polygon({{x, 0}, {x + 100, 0}, {x + 100, 100}, {x, 100}})}, 0, 1, 0});
             return shape;
@@ -232,16 +236,57 @@ private slots:
         drawing.endClip();
         drawing.paint(square(3000, 6)); // after the clip: a shape of its own
 
+        // Paints between clip changes share a layer; apart, they share its last shape too.
         const auto& layers = drawing.layers();
-        QCOMPARE(layers.size(), size_t(5));
-        QCOMPARE(layers[0].shape.fills.size(), size_t(2));
-        QCOMPARE(layers[0].shape.fills[1].color.red, uint8_t(2));
-        QCOMPARE(layers[0].shape.parts[1].fill1, uint16_t(2));
-        QCOMPARE(layers[1].shape.fills.size(), size_t(1));
-        QVERIFY(layers[2].clip);
-        QCOMPARE(layers[2].clipEnd, size_t(3));
-        QCOMPARE(layers[3].shape.fills.size(), size_t(2));
-        QVERIFY(!layers[4].clip);
+        QCOMPARE(layers.size(), size_t(4));
+        QCOMPARE(layers[0].shapes.size(), size_t(2));
+        QCOMPARE(layers[0].shapes[0].fills.size(), size_t(2));
+        QCOMPARE(layers[0].shapes[0].fills[1].color.red, uint8_t(2));
+        QCOMPARE(layers[0].shapes[0].parts[1].fill1, uint16_t(2));
+        QVERIFY(layers[1].clip);
+        QCOMPARE(layers[1].clipEnd, size_t(2));
+        QCOMPARE(layers[2].shapes.size(), size_t(1));
+        QCOMPARE(layers[2].shapes[0].fills.size(), size_t(2));
+        QVERIFY(!layers[3].clip);
+    }
+
+    void newStylesRecordEndsOnAByte_data() {
+        QTest::addColumn<int>("offset");
+        for (int offset = 0; offset < 8; ++offset) {
+            QTest::addRow("after %d bits", offset) << offset;
+        }
+    }
+    void newStylesRecordEndsOnAByte() {
+        QFETCH(int, offset);
+        Shape red;
+        red.fills.push_back(solidFill({0xFF, 0, 0, 0xFF}));
+        BitWriter out;
+        out.bits(0, offset);
+        ShapeRecordWriter(out, 1, 1).newStyles(red);
+        // One solid red fill, no lines, then NumFillBits 1 and NumLineBits 1.
+        const std::vector<uint8_t> styles = {1, 0x00, 0xFF, 0, 0, 0xFF, 0, 0x11};
+        const auto& bytes = out.bytes();
+        QVERIFY(bytes.size() > styles.size());
+        QCOMPARE(std::vector<uint8_t>(bytes.end() - 8, bytes.end()), styles);
+        // The record's own bits must fill the bytes before the styles exactly.
+        const QString bits = bitString(out, 0);
+        const QString record = bits.mid(offset);
+        QCOMPARE(record.left(6), (record[2] == '1') ? QString("011001") : QString("010001"));
+        const int moveBits = record.mid(6, 5).toInt(nullptr, 2);
+        const int length = 6 + 5 + 2 * moveBits + (record[2] == '1' ? 1 : 0);
+        QCOMPARE(offset + length, int(bytes.size() - styles.size()) * 8);
+        QVERIFY(!record.left(length).mid(11).contains('1'));
+    }
+
+    void newStylesByHand() {
+        Shape red;
+        red.fills.push_back(solidFill({0xFF, 0, 0, 0xFF}));
+        BitWriter out;
+        ShapeRecordWriter(out, 1, 1).newStyles(red);
+        // 0 1 1 0 0 1 (new styles, line field, move), move of 2 bits to 0,0, line 0: 16 bits
+        const std::vector<uint8_t> expected = {0b01100100, 0b01000000, 1,    0, 0xFF,
+                                               0,          0,          0xFF, 0, 0x11};
+        QCOMPARE(out.bytes(), expected);
     }
 
     void fillRules_data() {

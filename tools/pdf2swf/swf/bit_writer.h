@@ -22,6 +22,8 @@ public:
     static int signedBitsNeeded(int32_t value);
 
     const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // Bits written into the last byte so far, 0 when it is full or there is none.
+    int bitsIntoByte() const { return (8 - freeBits_) % 8; }
 
 private:
     std::vector<uint8_t> bytes_;

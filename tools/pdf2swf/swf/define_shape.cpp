@@ -61,24 +61,26 @@ void writeEdges(ShapeRecordWriter& records, const Contour& contour, bool close) 
 
 } // namespace
 
-std::vector<uint8_t> defineShape4(uint16_t shapeId, const Shape& shape) {
+std::vector<uint8_t> defineShape4(uint16_t shapeId, const std::vector<Shape>& shapes) {
     Bounds edges;
     int32_t halfLine = 0;
     bool scaling = false;
     bool nonScaling = false;
-    for (const ShapePart& part : shape.parts) {
-        if (part.line) {
-            const LineStyle& line = shape.lines[part.line - 1];
-            halfLine = std::max<int32_t>(halfLine, line.hairline ? 20 : (line.width + 1) / 2);
-            (line.hairline ? nonScaling : scaling) = true;
-        }
-        for (const Contour& c : part.contours) {
-            edges.add(c.start);
-            for (const Segment& s : c.segments) {
-                if (s.curved) {
-                    edges.add(s.control);
+    for (const Shape& shape : shapes) {
+        for (const ShapePart& part : shape.parts) {
+            if (part.line) {
+                const LineStyle& line = shape.lines[part.line - 1];
+                halfLine = std::max<int32_t>(halfLine, line.hairline ? 20 : (line.width + 1) / 2);
+                (line.hairline ? nonScaling : scaling) = true;
+            }
+            for (const Contour& c : part.contours) {
+                edges.add(c.start);
+                for (const Segment& s : c.segments) {
+                    if (s.curved) {
+                        edges.add(s.control);
+                    }
+                    edges.add(s.to);
                 }
-                edges.add(s.to);
             }
         }
     }
@@ -88,31 +90,42 @@ std::vector<uint8_t> defineShape4(uint16_t shapeId, const Shape& shape) {
     writeRect(body, edges.grown(halfLine));
     writeRect(body, edges);
     body.u8(static_cast<uint8_t>((nonScaling ? 2 : 0) | (scaling ? 1 : 0)));
-    writeFillStyles(body, shape.fills);
-    writeLineStyles(body, shape.lines);
-    const int fillBits = ShapeRecordWriter::styleBits(shape.fills.size());
-    const int lineBits = ShapeRecordWriter::styleBits(shape.lines.size());
+    static const Shape kNone;
+    const Shape& first = shapes.empty() ? kNone : shapes.front();
+    writeFillStyles(body, first.fills);
+    writeLineStyles(body, first.lines);
+    const int fillBits = ShapeRecordWriter::styleBits(first.fills.size());
+    const int lineBits = ShapeRecordWriter::styleBits(first.lines.size());
     body.bits(static_cast<uint32_t>(fillBits), 4);
     body.bits(static_cast<uint32_t>(lineBits), 4);
 
     ShapeRecordWriter records(body, fillBits, lineBits);
-    uint16_t fill0 = 0, fill1 = 0, line = 0;
-    for (const ShapePart& part : shape.parts) {
-        const bool filled = part.fill0 || part.fill1;
-        for (const Contour& contour : part.contours) {
-            ShapeRecordWriter::StyleChange change;
-            change.moveTo = contour.start;
-            if (part.fill0 != fill0) {
-                change.fill0 = fill0 = part.fill0;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (i > 0) {
+            records.newStyles(shapes[i]);
+        }
+        // Players keep the selected styles across new style lists: the first record after
+        // them selects all three anew.
+        bool fresh = i > 0;
+        uint16_t fill0 = 0, fill1 = 0, line = 0;
+        for (const ShapePart& part : shapes[i].parts) {
+            const bool filled = part.fill0 || part.fill1;
+            for (const Contour& contour : part.contours) {
+                ShapeRecordWriter::StyleChange change;
+                change.moveTo = contour.start;
+                if (fresh || part.fill0 != fill0) {
+                    change.fill0 = fill0 = part.fill0;
+                }
+                if (fresh || part.fill1 != fill1) {
+                    change.fill1 = fill1 = part.fill1;
+                }
+                if (fresh || part.line != line) {
+                    change.line = line = part.line;
+                }
+                fresh = false;
+                records.styleChange(change);
+                writeEdges(records, contour, filled || contour.closed);
             }
-            if (part.fill1 != fill1) {
-                change.fill1 = fill1 = part.fill1;
-            }
-            if (part.line != line) {
-                change.line = line = part.line;
-            }
-            records.styleChange(change);
-            writeEdges(records, contour, filled || contour.closed);
         }
     }
     records.end();

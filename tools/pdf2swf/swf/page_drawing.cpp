@@ -58,10 +58,15 @@ void PageDrawing::paint(Shape shape) {
     const bool apart = std::none_of(joinable_.begin(), joinable_.end(), [&box](const Box& b) {
         return box.xMin < b.xMax && b.xMin < box.xMax && box.yMin < b.yMax && b.yMin < box.yMax;
     });
-    if (!joinable_.empty() && apart && joinable_.size() < kMaxJoined) {
-        join(layers_.back().shape, std::move(shape));
+    if (!layerOpen_) {
+        layers_.emplace_back();
+        layers_.back().shapes.push_back(std::move(shape));
+        layerOpen_ = true;
+        joinable_.clear();
+    } else if (apart && joinable_.size() < kMaxJoined) {
+        join(layers_.back().shapes.back(), std::move(shape));
     } else {
-        layers_.push_back({std::move(shape), false, 0, {}, {}});
+        layers_.back().shapes.push_back(std::move(shape));
         joinable_.clear();
     }
     joinable_.push_back(box);
@@ -76,6 +81,7 @@ void PageDrawing::paintGlyph(const PlacedGlyph& glyph) {
         layers_.emplace_back();
         joinable_.clear();
         textOpen_ = true;
+        layerOpen_ = false;
     }
     layers_.back().glyphs.add(glyph);
 }
@@ -92,11 +98,10 @@ void PageDrawing::beginClip(std::vector<ShapePart> area) {
     textOpen_ = false;
     Layer layer;
     layer.clip = true;
-    layer.shape.fills.push_back(FillStyle{});
-    layer.shape.parts = std::move(area);
+    layer.shapes.push_back({{FillStyle{}}, {}, std::move(area)});
     layers_.push_back(std::move(layer));
     open_.push_back(layers_.size() - 1);
-    joinable_.clear();
+    layerOpen_ = false;
 }
 
 void PageDrawing::endClip() {
@@ -108,7 +113,7 @@ void PageDrawing::endClip() {
     } else {
         layers_[clip].clipEnd = layers_.size() - 1;
     }
-    joinable_.clear();
+    layerOpen_ = false;
 }
 
 void PageDrawing::clipAll(std::vector<ShapePart> area) {
@@ -119,12 +124,10 @@ void PageDrawing::clipAll(std::vector<ShapePart> area) {
         layer.clipEnd += layer.clip ? 1 : 0;
     }
     Layer clip;
-    clip.shape.fills.push_back(FillStyle{});
-    clip.shape.parts = std::move(area);
+    clip.shapes.push_back({{FillStyle{}}, {}, std::move(area)});
     clip.clip = true;
     clip.clipEnd = layers_.size();
     layers_.insert(layers_.begin(), std::move(clip));
-    joinable_.clear();
 }
 
 } // namespace pdf2swf

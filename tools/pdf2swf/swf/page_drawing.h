@@ -16,18 +16,19 @@ namespace pdf2swf {
 // Over them lie the page's links; before them come the bitmaps its shapes show first.
 class PageDrawing {
 public:
-    // A shape, or a text when `glyphs` holds any.
+    // One character: a text when `glyphs` holds any, otherwise shapes drawn in order, each
+    // over the ones before.
     struct Layer {
-        Shape shape;
+        std::vector<Shape> shapes;
         bool clip = false;
         size_t clipEnd = 0; // for a clip: the index of the last layer it covers
         TextRun glyphs;
         TextDefinition text; // the glyphs laid out, once their fonts are defined
     };
 
-    // Paints over everything so far. A shape that covers none of what the last shape's
-    // paints cover joins that shape, as draw order among them cannot show: the movie's
-    // character ids are few (65535), and every shape takes one.
+    // Paints over everything so far. Paints between clip changes share one layer, as the
+    // movie's character ids are few (65535); one that covers none of what the last shape's
+    // paints cover joins that shape, as draw order among them cannot show.
     void paint(Shape shape);
     // Paints a glyph: it joins the text painted just before when that text can take it.
     void paintGlyph(const PlacedGlyph& glyph);
@@ -64,7 +65,8 @@ private:
     std::vector<BitmapTag> bitmaps_;
     std::vector<Link> links_;
     std::vector<size_t> open_;
-    std::vector<Box> joinable_; // what the paints of the last layer cover, while it may grow
+    bool layerOpen_ = false;    // the last layer is shapes that take further paints
+    std::vector<Box> joinable_; // what the paints of the last layer's last shape cover
     bool textOpen_ = false;     // the last layer is a text that later glyphs may join
 };
 

@@ -71,7 +71,7 @@ struct LineStyle {
     bool hairline = false; // one pixel wide at every zoom
     LineCap cap = LineCap::Round;
     LineJoin join = LineJoin::Round;
-    double miterLimit = 3; // with LineJoin::Miter, in line widths
+    double miterLimit = 3; // with LineJoin::Miter: where SWF cuts a miter short, 1-255
     bool noClose = false;  // no join where a contour ends at its start
     Rgba color;
 };

@@ -1,6 +1,7 @@
 #include "shape_records.h"
 
 #include "bit_writer.h"
+#include "shape_styles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ int bitsFor(std::initializer_list<int32_t> values) {
 } // namespace
 
 int ShapeRecordWriter::styleBits(size_t count) {
-    return BitWriter::unsignedBitsNeeded(static_cast<uint32_t>(count));
+    return BitWriter::unsignedBitsNeeded(static_cast<uint32_t>(count)) | 1;
 }
 
 void ShapeRecordWriter::styleChange(const StyleChange& change) {
@@ -51,6 +52,35 @@ void ShapeRecordWriter::styleChange(const StyleChange& change) {
     if (change.line) {
         out_.bits(*change.line, lineBits_);
     }
+}
+
+void ShapeRecordWriter::newStyles(const Shape& shape) {
+    // Flags and a move: 6 + 5 + 2 n bits; with an odd line style field the total can be made
+    // even whatever the start, and then a multiple of 8 by the move's width n.
+    const int start = out_.bitsIntoByte();
+    const bool lineField = (start + 11) % 2 != 0;
+    const int fixed = start + 11 + (lineField ? lineBits_ : 0);
+    int moveBits = 1;
+    while ((fixed + 2 * moveBits) % 8 != 0) {
+        ++moveBits;
+    }
+    out_.bits(0, 1); // TypeFlag: style change
+    out_.bits(1, 1); // StateNewStyles
+    out_.bits(lineField ? 1 : 0, 1);
+    out_.bits(0, 2); // no fill style fields
+    out_.bits(1, 1); // StateMoveTo
+    out_.bits(static_cast<uint32_t>(moveBits), 5);
+    out_.signedBits(0, moveBits);
+    out_.signedBits(0, moveBits);
+    if (lineField) {
+        out_.bits(0, lineBits_);
+    }
+    writeFillStyles(out_, shape.fills);
+    writeLineStyles(out_, shape.lines);
+    fillBits_ = styleBits(shape.fills.size());
+    lineBits_ = styleBits(shape.lines.size());
+    out_.bits(static_cast<uint32_t>(fillBits_), 4);
+    out_.bits(static_cast<uint32_t>(lineBits_), 4);
 }
 
 void ShapeRecordWriter::straightEdge(int32_t dx, int32_t dy) {

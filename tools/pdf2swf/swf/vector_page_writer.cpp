@@ -51,7 +51,7 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
             swf_.tag(kDefineText2, body);
             ++texts;
         } else {
-            const std::vector<uint8_t> body = defineShape4(id, layers[i].shape);
+            const std::vector<uint8_t> body = defineShape4(id, layers[i].shapes);
             bytes += body.size();
             swf_.tag(kDefineShape4, body);
         }
@@ -67,7 +67,7 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
     for (size_t i = 0; i < links.size(); ++i) {
         const auto shapeId = static_cast<uint16_t>(spriteId + 1 + 2 * i);
         const auto buttonId = static_cast<uint16_t>(shapeId + 1);
-        std::vector<uint8_t> body = defineShape4(shapeId, links[i].hitArea);
+        std::vector<uint8_t> body = defineShape4(shapeId, {links[i].hitArea});
         bytes += body.size();
         swf_.tag(kDefineShape4, body);
         body = defineButton2(buttonId, shapeId, links[i].actions);
