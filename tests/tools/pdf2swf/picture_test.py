@@ -29,22 +29,24 @@ SCALES = (1, 3)
 
 # Most a fixture's picture may differ from poppler's, in percent of pixels, at 1x and 3x
 # the stage; None leaves that scale unchecked (the figure is still printed). Each limit lies
-# well below what the fixture's faults measure (FaultTests shows it). Today's movies, a
-# bitmap per page at twice the stage resolution, measured at most 0.01 % at 1x and 0.22 %
-# (text) at 3x: blurred edges at 3x move pixels a little, not past the threshold. The same
-# limits hold for vector movies: what they must not do is draw the page wrongly.
+# well below what the fixture's faults measure (FaultTests shows it). Vector movies measured
+# at most 0.67 % (CFF text) at 1x and 0.36 % at 3x, where the edges of glyphs and shapes
+# stay sharp; the stencil mask 1.2 % at 1x, where Ruffle paints its unsmoothed bitmap one
+# pixel column past the shape's right edge. The blend-mode page is poppler's bitmap.
 LIMITS = {
-    "text_truetype": (1.5, 1.5),
-    "text_type1": (1.5, 1.5),
-    "text_cff": (1.5, 1.5),
-    "stars": (1.0, 1.0),
-    "clip": (1.0, 1.0),
-    "dashes": (1.0, 1.0),
-    "jpeg": (2.0, 2.0),
-    "image_mask": (1.0, 1.0),
-    "gradient": (1.0, 1.0),
-    "blend": (1.0, 1.0),
+    "text_truetype": (1.0, 0.75),
+    "text_type1": (1.0, 0.75),
+    "text_cff": (1.0, 0.75),
+    "stars": (0.5, 0.25),
+    "clip": (0.5, 0.25),
+    "dashes": (0.5, 0.25),
+    "jpeg": (1.5, 0.75),
+    "image_mask": (1.5, 0.75),
+    "gradient": (0.5, 0.25),
+    "blend": (0.5, 0.5),
 }
+# Fixtures with what SWF cannot show, drawn by poppler's renderer as a bitmap.
+NEEDS_FALLBACK = ("blend",)
 # Fixtures whose colours tell red from blue, so a red/blue swap of the whole picture is
 # one of their faults too.
 RB_SWAP_FAULT = ("text_truetype", "stars", "jpeg", "gradient", "blend")
@@ -59,6 +61,7 @@ class Pictures:
     dir = None
     shots = {}
     refs = {}
+    ways = {}  # how the tool says it stored each fixture's page
 
     @classmethod
     def make(cls):
@@ -71,7 +74,7 @@ class Pictures:
         for name, (_, faults) in fixtures_pdf.FIXTURES.items():
             pdf = fixtures_pdf.write(cls.dir, name)
             movie = os.path.join(cls.dir, name + ".swf")
-            convert(pdf, movie)
+            cls.ways[name] = convert(pdf, movie, "-v")
             for scale in SCALES:
                 shot = os.path.join(cls.dir, "%s@%dx.ruffle.png" % (name, scale))
                 jobs += [movie, str(scale), shot]
@@ -89,10 +92,15 @@ class Pictures:
 
 
 def convert(pdf, movie, *options):
+    """Returns what the tool says of page 1 with -v, e.g. "vector, 1 shape, ..."."""
     result = subprocess.run([TOOL, "-q", *options, pdf, "-o", movie], capture_output=True,
                             text=True)
     if result.returncode != 0:
         raise RuntimeError("pdf2swf failed on %s: %s" % (pdf, result.stderr))
+    for line in result.stderr.splitlines():
+        if line.startswith("pdf2swf: page 1: "):
+            return line[len("pdf2swf: page 1: "):]
+    return None
 
 
 def render(pdf, scale, page=1):
@@ -132,6 +140,16 @@ class PictureTests(unittest.TestCase):
                 if most is None:
                     continue
                 self.assertLessEqual(measured, most)
+
+    def test_pages_are_vector_but_where_swf_cannot_show_them(self):
+        for name in LIMITS:
+            with self.subTest(fixture=name):
+                way = Pictures.ways[name]
+                if name in NEEDS_FALLBACK:
+                    # A bitmap page, or a vector page holding the element's bitmap.
+                    self.assertRegex(way, r"^bitmap |^vector, .* [1-9]\d* bitmaps?,")
+                else:
+                    self.assertRegex(way, r"^vector, ")
 
     def test_1x(self):
         self.check(1)
