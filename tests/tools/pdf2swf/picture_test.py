@@ -21,6 +21,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import fixtures_pdf  # noqa: E402
+import image_pdf  # noqa: E402
 import picture_compare  # noqa: E402
 
 TOOL = None
@@ -112,8 +113,9 @@ def render(pdf, scale, page=1):
     return base + ".png"
 
 
-def play(jobs, log=None, at="drawn", after_ms=500):
+def play(jobs, log=None, at="drawn", after_ms=500, click=None):
     command = (["node", SHOT, "--at", at, "--after", str(after_ms)] +
+               (["--click", "%d,%d" % click] if click else []) +
                (["--log", log] if log else []) + jobs)
     subprocess.run(command, check=True, timeout=600)
 
@@ -230,6 +232,39 @@ class FirstPageTests(unittest.TestCase):
         play([self.movie, "1", later, stopped, "1", stopped_later], at="loaded", after_ms=6000)
         self.assertLessEqual(picture_compare.difference(later, self.page2), limit("clip", 1))
         self.assert_page_one(stopped_later)
+
+
+class LinkTests(unittest.TestCase):
+    """A link to a page goes there in the player, between the timer's page turns."""
+
+    def test_link_goes_to_its_page(self):
+        keep = os.environ.get("PDF2SWF_PICTURES_KEEP")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+        directory = tempfile.mkdtemp(prefix="pdf2swf-links-", dir=keep)
+        try:
+            pdf = os.path.join(directory, "linked.pdf")
+            write_linked_pdf(pdf)
+            movie = os.path.join(directory, "linked.swf")
+            convert(pdf, movie)
+            shot = os.path.join(directory, "linked.clicked.png")
+            # Clicked 1 s after loading, shot 1 s later: the timer turns a page after 4 s.
+            play([movie, "1", shot], at="loaded", after_ms=1000, click=(120, 80))
+            page3 = render(pdf, 1, page=3)
+            self.assertLessEqual(picture_compare.difference(shot, page3), limit("clip", 1))
+        finally:
+            if not keep:
+                shutil.rmtree(directory)
+
+
+def write_linked_pdf(path):
+    """Three pages of one colour each; all of page 1 links to page 3."""
+    colours = (b"1 0 0", b"0 0.6 0", b"0 0 1")
+    pages = [((240, 160), b"%s rg 0 0 240 160 re f" % colour, b"",
+              b"3 0 R" if number == 1 else b"") for number, colour in enumerate(colours, 1)]
+    # Pages are objects 4, 6 and 8.
+    image_pdf.write_pdf(path, pages, {3: b"<< /Type /Annot /Subtype /Link /Rect [0 0 240 160] "
+                                         b"/Border [0 0 0] /Dest [8 0 R /Fit] >>"})
 
 
 def two_page_pdf(directory):
