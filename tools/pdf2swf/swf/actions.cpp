@@ -94,9 +94,6 @@ std::vector<uint8_t> pageTimerActions(int32_t intervalMs) {
     push(step, {1});
     step.push_back(kActionAdd2);
     action(step, kActionGotoFrame2, {0 /* and stop */});
-    if (step.size() > 0xFFFF) {
-        throw Error("actions: a function longer than 65535 bytes");
-    }
 
     std::vector<uint8_t> out{kActionStop};
     push(out, {"pageTimer"});
