@@ -64,12 +64,11 @@ std::string PageWriter::write(const FramePage& page, Bitmap bitmap) {
     }
     swf_.defineBitmapShape(page.shapeId, page.bitmapId, page.widthTwips, page.heightTwips, width,
                            height);
-    // One depth for all pages: each new page takes the place of the one before, which goes
-    // first, since players keep a sprite (a vector page) where another character is placed.
+    // One depth for all pages: each new page takes the place of the one before.
     if (!page.first) {
         swf_.removeObject2(kPageDepth);
     }
-    swf_.placeObject2(page.shapeId, kPageDepth, false);
+    swf_.placeObject2(page.shapeId, kPageDepth);
     pacing_.writeFrameActions(swf_, page.first);
     swf_.showFrame();
     return "page " + std::to_string(page.pageNumber) + ": bitmap " + std::to_string(width) + "x" +

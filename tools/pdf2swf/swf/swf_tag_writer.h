@@ -35,8 +35,9 @@ public:
     // A rectangle of the given size filled with the whole bitmap, scaled to fit.
     void defineBitmapShape(uint16_t shapeId, uint16_t bitmapId, int32_t widthTwips,
                            int32_t heightTwips, int bitmapWidth, int bitmapHeight);
-    // With `replace`, the character takes the place of whatever stands at `depth`.
-    void placeObject2(uint16_t characterId, uint16_t depth, bool replace);
+    // Places a character at a free depth. Players keep a sprite where another character is
+    // placed over it, so a page's object is removed before the next takes its depth.
+    void placeObject2(uint16_t characterId, uint16_t depth);
     void removeObject2(uint16_t depth);
     void doActionStop();
     // A DoAction of `actions`, which lack their closing ActionEndFlag.

@@ -84,12 +84,10 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
     body.insert(body.end(), control.begin(), control.end());
     swf_.tag(kDefineSprite, body);
 
-    // Players keep a sprite where a PlaceObject2 names another character at its depth: the
-    // page before goes first.
     if (!frame.first) {
         swf_.removeObject2(kPageDepth);
     }
-    swf_.placeObject2(spriteId, kPageDepth, false);
+    swf_.placeObject2(spriteId, kPageDepth);
     pacing_.writeFrameActions(swf_, frame.first);
     swf_.showFrame();
     const size_t shapes = layers.size() - texts;
