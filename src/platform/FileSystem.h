@@ -27,8 +27,12 @@ void RemoveFile(const QString& path);
 // Removes a file that RemoveFile could not, such as one without write permission.
 void ForceRemoveFile(const QString& path);
 
+// True for an existing regular file, links followed. Only the file's type is looked at: the
+// file is never opened, so a pipe's writer or a device is not disturbed. Never throws.
+bool IsRegularFile(const QString& path);
+
 // True for an existing regular file (links followed) that opens for reading without blocking.
-// Never throws.
+// Anything else is never opened. Never throws.
 bool CanOpenForReading(const QString& path);
 
 enum class EntryKind { Files, Folders };
