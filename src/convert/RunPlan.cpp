@@ -1,6 +1,6 @@
 #include "RunPlan.h"
 
-#include "PathHelpers.h"
+#include "support/PathHelpers.h"
 
 #include <QDir>
 #include <QHash>
