@@ -1,5 +1,8 @@
 #include "JoinedFileLock.h"
 
+#include "ConversionMessages.h"
+#include "platform/PlatformError.h"
+
 #include <QCoreApplication>
 
 namespace flintvale {
@@ -11,8 +14,13 @@ JoinedFileLock::JoinedFileLock(const QString& joined)
 QString JoinedFileLock::take() {
     const QByteArray self =
         QStringLiteral("process %1").arg(QCoreApplication::applicationPid()).toUtf8();
-    if (m_lock.tryLock(self))
-        return {};
+    try {
+        if (m_lock.tryLock(self))
+            return {};
+    } catch (const PlatformError& error) {
+        return messages::ConversionFailed(
+            {{QStringLiteral("The joined PDF file could not be locked"), error.description()}});
+    }
     return InUse(m_joined, QString::fromUtf8(m_lock.holderNote()).trimmed());
 }
 

@@ -14,8 +14,8 @@ class JoinedFileLock {
 public:
     explicit JoinedFileLock(const QString& joined);
 
-    // Empty when this run now holds the joined file; otherwise the message the run ends with.
-    // Failures to make the lock file pass to the caller.
+    // Empty when this run now holds the joined file; otherwise the message the run ends with:
+    // which run holds it, or why it could not be locked.
     QString take();
     void release() { m_lock.unlock(); }
 

@@ -27,7 +27,7 @@ QString comparable(const QString& path, Qt::CaseSensitivity names) {
 
 QVector<PlannedEntry> PlanOneToOne(const QStringList& sources,
                                    const std::function<QString(const QString&)>& folderFor,
-                                   const std::function<bool(const QString&)>& isRegularFile,
+                                   const std::function<bool(const QString&)>& isSpecialFile,
                                    Qt::CaseSensitivity names) {
     using Action = PlannedEntry::Action;
     // Each result file claimed so far: the source that claimed it and the name it gave.
@@ -39,7 +39,7 @@ QVector<PlannedEntry> PlanOneToOne(const QStringList& sources,
     QVector<PlannedEntry> planned;
     planned.reserve(sources.size());
     for (const QString& source : sources) {
-        if (!isRegularFile(source)) {
+        if (isSpecialFile(source)) {
             planned.append({Action::Refuse, {}, plan::NotRegularFile});
             continue;
         }
@@ -63,11 +63,11 @@ QVector<PlannedEntry> PlanOneToOne(const QStringList& sources,
 }
 
 QVector<messages::Failure>
-IrregularSources(const QStringList& sources,
-                 const std::function<bool(const QString&)>& isRegularFile) {
+SpecialSources(const QStringList& sources,
+               const std::function<bool(const QString&)>& isSpecialFile) {
     QVector<messages::Failure> failures;
     for (const QString& source : sources)
-        if (!isRegularFile(source))
+        if (isSpecialFile(source))
             failures.append({source, plan::NotRegularFile});
     return failures;
 }

@@ -34,24 +34,22 @@ struct PlannedEntry {
     Action action = Action::Convert;
     QString output;
     QString reason;
-
-    friend bool operator==(const PlannedEntry&, const PlannedEntry&) = default;
 };
 
 // One to one: each source becomes its own file name without the extension, plus ".swf", in the
-// folder that folderFor gives it; the folder never lends the name anything. A source that is not
-// a regular file is refused. Of sources whose results would be one file (same folder once
-// normalised, same name as the file system compares names), the first is converted and each
-// later one is refused, unless it is the same source again.
+// folder that folderFor gives it; the folder never lends the name anything. A source that
+// exists but is not a regular file is refused: a tool would wait on a pipe or a device for
+// ever; a missing one is left to the tool, which says so itself. Of sources whose results would be
+// one file (same folder once normalised, same name as the file system compares names), the first is
+// converted and each later one is refused, unless it is the same source again.
 QVector<PlannedEntry> PlanOneToOne(const QStringList& sources,
                                    const std::function<QString(const QString&)>& folderFor,
-                                   const std::function<bool(const QString&)>& isRegularFile,
+                                   const std::function<bool(const QString&)>& isSpecialFile,
                                    Qt::CaseSensitivity names = FileNameCase);
 
-// Many to one: the sources that cannot be joined because they are not regular files, in list
-// order; the run fails before the join when there is any.
-QVector<messages::Failure>
-IrregularSources(const QStringList& sources,
-                 const std::function<bool(const QString&)>& isRegularFile);
+// Many to one: the sources that exist but are not regular files, which cannot be joined, in
+// list order; the run fails before the join when there is any.
+QVector<messages::Failure> SpecialSources(const QStringList& sources,
+                                          const std::function<bool(const QString&)>& isSpecialFile);
 
 } // namespace flintvale

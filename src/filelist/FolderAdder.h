@@ -21,7 +21,8 @@ inline const QString LastFolderKey = QStringLiteral("LastFolder");
 
 // "Add All PDF File(s) In Folder": asks for an extension (kept at once) and a folder (kept
 // once chosen), then appends every admitted file with that extension of the folder and of
-// every folder below it, breadth first. The window shows the busy pointer meanwhile.
+// every folder below it, breadth first. The window is busy meanwhile, and a second click does
+// nothing until the first has ended.
 class FolderAdder {
 public:
     FolderAdder(Dialogs& dialogs, SettingsStore& settings, WindowPointer& pointer, FileList& list,
@@ -39,6 +40,7 @@ private:
     FileList& m_list;
     EventPump& m_pump;
     QString m_lastFolder;
+    bool m_scanning = false;
 };
 
 } // namespace flintvale

@@ -126,6 +126,13 @@ bool IsRegularFile(const QString& path) {
     return ::stat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsSpecialFile(const QString& path) {
+    if (path.isEmpty() || !CanCarryInNarrowEncoding(path))
+        return false;
+    struct stat st {};
+    return ::stat(native(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 // The type is looked at before the open, and again through the open descriptor in case the
 // name was replaced in between; O_NONBLOCK keeps even that case from waiting.
 bool CanOpenForReading(const QString& path) {
@@ -219,13 +226,30 @@ void ForceRemoveFile(const QString& path) {
     RemoveFile(path);
 }
 
+namespace {
+
+bool inDeviceNamespace(const QString& path) {
+    return path.startsWith(QLatin1String("\\\\.\\")) || path.startsWith(QLatin1String("//./"));
+}
+
+} // namespace
+
 bool IsRegularFile(const QString& path) {
-    if (path.isEmpty() || path.startsWith(QLatin1String("\\\\.\\")) ||
-        path.startsWith(QLatin1String("//./")))
+    if (path.isEmpty() || inDeviceNamespace(path))
         return false;
     const DWORD attributes = ::GetFileAttributesW(native(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+bool IsSpecialFile(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    if (inDeviceNamespace(path))
+        return true;
+    const DWORD attributes = ::GetFileAttributesW(native(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0;
 }
 
 bool CanOpenForReading(const QString& path) {

@@ -1,5 +1,5 @@
-#include "convert/PathHelpers.h"
 #include "convert/RunPlan.h"
+#include "support/PathHelpers.h"
 
 #include <QTest>
 
@@ -82,27 +82,28 @@ private slots:
         const auto folderFor = [&](const QString& source) {
             return text2.isEmpty() ? FolderOf(source) : text2;
         };
-        const auto regular = [](const QString& source) {
-            return source != special;
+        const auto isSpecial = [](const QString& source) {
+            return source == special;
         };
         QStringList got;
-        for (const PlannedEntry& entry : PlanOneToOne(
-                 sources, folderFor, regular, caseBlind ? Qt::CaseInsensitive : Qt::CaseSensitive))
+        for (const PlannedEntry& entry :
+             PlanOneToOne(sources, folderFor, isSpecial,
+                          caseBlind ? Qt::CaseInsensitive : Qt::CaseSensitive))
             got.append(described(entry));
         QCOMPARE(got, planned);
     }
 
-    void irregularSources() {
-        const auto regular = [](const QString& source) {
-            return !source.startsWith("/dev/");
+    void specialSources() {
+        const auto isSpecial = [](const QString& source) {
+            return source.startsWith("/dev/");
         };
         const QVector<messages::Failure> failures =
-            IrregularSources({"/a.pdf", "/dev/fifo", "/b.pdf", "/dev/zero"}, regular);
+            SpecialSources({"/a.pdf", "/dev/fifo", "/b.pdf", "/dev/zero"}, isSpecial);
         QCOMPARE(failures.size(), 2);
         QCOMPARE(failures[0].what, QStringLiteral("/dev/fifo"));
         QCOMPARE(failures[1].what, QStringLiteral("/dev/zero"));
         QCOMPARE(failures[1].reason, QStringLiteral("is not a regular file"));
-        QVERIFY(IrregularSources({"/a.pdf"}, regular).isEmpty());
+        QVERIFY(SpecialSources({"/a.pdf"}, isSpecial).isEmpty());
     }
 };
 
