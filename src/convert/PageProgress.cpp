@@ -44,6 +44,8 @@ double PageValue(const PageProgress& progress, double start, double share) {
 }
 
 QString PageCaption(const QString& name, const PageProgress& progress) {
+    if (name.isEmpty())
+        return QStringLiteral("page %1 of %2").arg(progress.done).arg(progress.total);
     return QStringLiteral("%1 \u2014 page %2 of %3")
         .arg(name)
         .arg(progress.done)

@@ -22,7 +22,7 @@ std::optional<PageProgress> ParsePageProgress(QByteArrayView line);
 // The bar's value when the pages are done: start plus that fraction of the job's share.
 double PageValue(const PageProgress& progress, double start, double share);
 
-// "report.pdf — page 12 of 60".
+// "report.pdf — page 12 of 60", or without a name "page 12 of 60".
 QString PageCaption(const QString& name, const PageProgress& progress);
 
 } // namespace flintvale
