@@ -1,17 +1,27 @@
 #include "ToolProcess.h"
 
-#include "platform/ChildLifetime.h"
 #include "platform/ProcessWindowStyle.h"
+#include "platform/ToolProcessGroup.h"
+
+#include <csignal>
 
 namespace flintvale {
+
+namespace {
+
+constexpr int SweepMilliseconds = 10;
+
+} // namespace
 
 ToolProcess::ToolProcess(int windowStyle, QObject* parent)
     : QObject(parent) {
     platform::ApplyWindowStyle(m_process, windowStyle);
-    platform::EndWithParent(m_process);
+    platform::StartInOwnGroup(m_process);
     m_process.setStandardInputFile(QProcess::nullDevice());
     m_force.setSingleShot(true);
-    connect(&m_force, &QTimer::timeout, &m_process, &QProcess::kill);
+    m_sweep.setInterval(SweepMilliseconds);
+    connect(&m_force, &QTimer::timeout, this, [this] { signalTool(SIGKILL); });
+    connect(&m_sweep, &QTimer::timeout, this, &ToolProcess::sweep);
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &ToolProcess::readOutput);
     connect(&m_process, &QProcess::readyReadStandardError, this, &ToolProcess::readErrors);
     connect(&m_process, &QProcess::finished, this, &ToolProcess::onFinished);
@@ -21,25 +31,34 @@ ToolProcess::~ToolProcess() {
     if (!isRunning())
         return;
     m_process.disconnect(this);
-    m_process.kill();
+    signalTool(SIGKILL);
     m_process.waitForFinished(-1);
 }
 
 bool ToolProcess::start(const QString& program, const QStringList& arguments) {
     m_process.start(program, arguments, QIODevice::ReadOnly);
-    return m_process.waitForStarted(-1);
-}
-
-bool ToolProcess::isRunning() const {
-    return m_process.state() != QProcess::NotRunning;
+    m_started = m_process.waitForStarted(-1);
+    m_leader = m_started ? m_process.processId() : 0;
+    return m_started;
 }
 
 void ToolProcess::stop(std::chrono::milliseconds grace) {
     if (m_stopAsked || !isRunning())
         return;
     m_stopAsked = true;
-    m_process.terminate();
+    signalTool(SIGTERM);
     m_force.start(grace);
+}
+
+void ToolProcess::signalTool(int signal) {
+#ifdef Q_OS_UNIX
+    platform::SignalGroup(m_leader, signal);
+#else
+    if (signal == SIGKILL)
+        m_process.kill();
+    else
+        m_process.terminate();
+#endif
 }
 
 int ToolProcess::exitCode() const {
@@ -67,12 +86,26 @@ void ToolProcess::keepErrorLine(QByteArrayView line) {
     m_errorTail.append(text);
 }
 
+// The tool's own process has ended; what it started may still run, and is ended too.
 void ToolProcess::onFinished() {
-    m_force.stop();
     readOutput();
     readErrors();
     m_outputLines.finish([this](QByteArrayView line) { emit outputLine(line); });
     m_errorLines.finish([this](QByteArrayView line) { keepErrorLine(line); });
+    if (platform::GroupRunning(m_leader)) {
+        stop();
+        m_sweep.start();
+        return;
+    }
+    sweep();
+}
+
+void ToolProcess::sweep() {
+    if (platform::GroupRunning(m_leader))
+        return;
+    m_sweep.stop();
+    m_force.stop();
+    m_ended = true;
     emit ended();
 }
 

@@ -12,8 +12,8 @@ namespace flintvale {
 
 // One run of an external tool: started from an argument vector with an empty standard input,
 // its standard output handed on line by line as it comes, the last lines of its error output
-// kept, and a way to end it. The tool never outlives the program: it is ended with the object,
-// and on Linux also when the program dies.
+// kept, and a way to end it. The tool counts as running until every process it started has
+// ended; the object never leaves one behind.
 class ToolProcess : public QObject {
     Q_OBJECT
 
@@ -29,7 +29,7 @@ public:
 
     // False when the program could not be started.
     bool start(const QString& program, const QStringList& arguments);
-    bool isRunning() const;
+    bool isRunning() const { return m_started && !m_ended; }
 
     // Asks the tool to end (SIGTERM) and ends it by force (SIGKILL) when it has not ended
     // after the grace time. The force needs events to run; asking again changes nothing.
@@ -44,7 +44,7 @@ public:
 signals:
     // One line of the standard output, without its line break; valid during the call only.
     void outputLine(QByteArrayView line);
-    // The process has ended and all of its output has been handed on.
+    // The tool has ended and all of its output has been handed on.
     void ended();
 
 private:
@@ -52,12 +52,20 @@ private:
     void readErrors();
     void keepErrorLine(QByteArrayView line);
     void onFinished();
+    void sweep();
+    void signalTool(int signal);
 
     QProcess m_process;
+    qint64 m_leader = 0;
+    // Sends the forced end.
     QTimer m_force;
+    // Looks for processes the tool left running after its own process ended.
+    QTimer m_sweep;
     OutputLines m_outputLines{LineCap};
     OutputLines m_errorLines{LineCap};
     QStringList m_errorTail;
+    bool m_started = false;
+    bool m_ended = false;
     bool m_stopAsked = false;
 };
 

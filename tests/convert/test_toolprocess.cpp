@@ -5,8 +5,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cerrno>
-#include <csignal>
 #include <sys/types.h>
 
 using namespace flintvale;
@@ -21,9 +19,14 @@ pid_t pidIn(const QString& file) {
     return pid_t(f.readAll().trimmed().toInt());
 }
 
-// Whether a process (not a zombie awaiting its parent) with that number is there.
+// Whether a process with that number runs; one that has ended but awaits its parent does not.
 bool alive(pid_t pid) {
-    return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH);
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const char state = text.at(text.lastIndexOf(')') + 2);
+    return state != 'Z' && state != 'X';
 }
 
 struct Run {
@@ -31,11 +34,12 @@ struct Run {
     QByteArrayList lines;
     bool ended = false;
 
-    explicit Run(const QStringList& steering) {
+    explicit Run(const QStringList& steering,
+                 const QString& program = QStringLiteral(FIXTURE_TOOL)) {
         QObject::connect(&tool, &ToolProcess::outputLine,
                          [this](QByteArrayView line) { lines.append(line.toByteArray()); });
         QObject::connect(&tool, &ToolProcess::ended, [this] { ended = true; });
-        QVERIFY(tool.start(QStringLiteral(FIXTURE_TOOL), steering));
+        QVERIFY(tool.start(program, steering));
     }
 };
 
@@ -86,6 +90,33 @@ private slots:
         QCOMPARE(run.lines[1], QByteArray("\x01\x7f garbage"));
         QCOMPARE(run.lines[2], QByteArray(ToolProcess::LineCap, 'x'));
         QCOMPARE(run.lines[3], QByteArray("page 2 of 2"));
+        QCOMPARE(run.tool.exitCode(), 0);
+    }
+
+    // A tool that is a script starting the real program, as pdftk is: stopping it ends both,
+    // and the run is over only once both are gone.
+    void stopEndsWhatTheToolStarted() {
+        QTemporaryDir dir;
+        const QString pidFile = dir.filePath(QStringLiteral("pid"));
+        const QString script = QStringLiteral("'%1' --pid-file '%2' --sleep 60000; :")
+                                   .arg(QStringLiteral(FIXTURE_TOOL), pidFile);
+        Run run({"-c", script}, QStringLiteral("/bin/sh"));
+        QTRY_VERIFY(pidIn(pidFile) > 0);
+        run.tool.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(run.ended, 5000);
+        QVERIFY(!alive(pidIn(pidFile)));
+    }
+
+    // What a tool leaves running behind it when it exits is ended before the run is over.
+    void nothingOutlivesTheRun() {
+        QTemporaryDir dir;
+        const QString pidFile = dir.filePath(QStringLiteral("pid"));
+        const QString script = QStringLiteral("'%1' --pid-file '%2' --sleep 60000 & sleep 0.2")
+                                   .arg(QStringLiteral(FIXTURE_TOOL), pidFile);
+        Run run({"-c", script}, QStringLiteral("/bin/sh"));
+        QTRY_VERIFY_WITH_TIMEOUT(run.ended, 5000);
+        QVERIFY(pidIn(pidFile) > 0);
+        QVERIFY(!alive(pidIn(pidFile)));
         QCOMPARE(run.tool.exitCode(), 0);
     }
 
