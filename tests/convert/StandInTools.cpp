@@ -31,6 +31,14 @@ void StandInTools::write(const QString& name, const Behaviour& behaviour,
                          const QString& outputArgument) {
     QString script = QStringLiteral("#!/bin/sh\n");
     script += QStringLiteral("printf '%s\\n' \"$0\" \"$@\" '%1' >> '%2'\n").arg(RunEnd, m_record);
+    if (!behaviour.fixture.isEmpty()) {
+        script += QStringLiteral("exec '%1'").arg(QStringLiteral(FIXTURE_TOOL));
+        for (const QString& argument : behaviour.fixture)
+            script += argument == QStringLiteral("{output}")
+                          ? QLatin1Char(' ') + outputArgument
+                          : QStringLiteral(" '%1'").arg(argument);
+        script += QLatin1Char('\n');
+    }
     if (!behaviour.sleep.isEmpty())
         script += QStringLiteral("sleep %1\n").arg(behaviour.sleep);
     if (!behaviour.failingInput.isEmpty())

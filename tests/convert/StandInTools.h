@@ -19,6 +19,9 @@ public:
         QString failingInput;
         // Seconds to wait before doing anything else.
         QString sleep;
+        // When given, the tool becomes the fixture tool with these arguments once it has
+        // recorded its run; "{output}" stands for its output path.
+        QStringList fixture;
     };
 
     StandInTools();
