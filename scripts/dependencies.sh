@@ -9,7 +9,10 @@ packages=(
     libpoppler-cpp-dev zlib1g-dev libjpeg62-turbo-dev
     pdftk-java poppler-utils python3 python3-yaswfp time
     fonts-liberation fonts-dejavu-core
+    chromium nodejs python3-numpy python3-pil python3-fonttools fonts-urw-base35
 )
+# Debian's npm conflicts with Node.js builds that bundle their own; ask for it only when absent.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -23,4 +26,13 @@ if ((${#missing[@]})); then
     [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
     "${sudo_cmd[@]}" apt-get update -q
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The picture tests play movies in Ruffle inside chromium, driven by playwright-core; both
+# come from npm at the versions the lock file pins.
+player=$(cd "$(dirname "$0")/.." && pwd)/tests/tools/pdf2swf/player
+installed=$player/node_modules/.installed-lock.json
+if ! cmp -s "$player/package-lock.json" "$installed"; then
+    (cd "$player" && npm ci --no-audit --no-fund --loglevel=error)
+    cp "$player/package-lock.json" "$installed"
 fi

@@ -1,7 +1,7 @@
 // What scrambling a sample record costs: a text of N characters scrambled and unscrambled with
 // the event pump, against the same walk letting events run before every single character.
-#include "app/EventPump.h"
 #include "app/Scrambling.h"
+#include "support/EventPump.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

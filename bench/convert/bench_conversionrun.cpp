@@ -5,6 +5,7 @@
 #include "FakeConversionWindow.h"
 #include "convert/ConversionRun.h"
 #include "convert/ToolRunner.h"
+#include "support/EventPump.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +18,8 @@
 using namespace flintvale;
 
 namespace {
+
+QtEventPump pump;
 
 QString writeStandIn(const QTemporaryDir& app) {
     QFile tool(app.filePath(QStringLiteral("pdf2swf")));
@@ -40,8 +43,8 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(files.filePath(QStringLiteral("direct")));
 
     test::FakeConversionWindow window;
-    window.choose(ConversionWindow::Option2);
-    window.choose(ConversionWindow::Option3);
+    window.choose(MainWindow::Option2);
+    window.choose(MainWindow::Option3);
     window.folderText = files.filePath(QStringLiteral("out/"));
     for (int i = 1; i <= entries; ++i)
         window.list.add(files.filePath(QStringLiteral("in/document %1.pdf").arg(i)));
@@ -52,7 +55,7 @@ int main(int argc, char* argv[]) {
                            .path(window.list.text(i))
                            .word(QStringLiteral("-o"))
                            .path(files.filePath(QStringLiteral("direct/%1.swf").arg(i))),
-                       0);
+                       pump, 0);
         }
     };
     spawnDirectly(std::min(entries, 20)); // warm the caches first
@@ -62,7 +65,7 @@ int main(int argc, char* argv[]) {
     spawnDirectly(entries);
     const double direct = double(timer.nsecsElapsed()) / 1e6;
 
-    ConversionRun run(window, {app.path(), files.path(), 1 << 20});
+    ConversionRun run(window, pump, {app.path(), files.path(), 1 << 20});
     timer.restart();
     run.PushButton5_Click();
     const double converted = double(timer.nsecsElapsed()) / 1e6;

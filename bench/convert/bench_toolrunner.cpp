@@ -1,6 +1,7 @@
 // What RunAndWait costs beyond starting the tool: N runs of a program that exits at once,
 // through RunAndWait and as direct spawns awaited by QProcess.
 #include "convert/ToolRunner.h"
+#include "support/EventPump.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,6 +10,12 @@
 #include <cstdio>
 
 using namespace flintvale;
+
+namespace {
+
+QtEventPump pump;
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
@@ -26,7 +33,7 @@ int main(int argc, char* argv[]) {
 
     timer.restart();
     for (int i = 0; i < runs; ++i)
-        RunAndWait(CommandLine(program), 0);
+        RunAndWait(CommandLine(program), pump, 0);
     const double runner = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 
     std::printf("runs: %d of %s\n", runs, qPrintable(program));

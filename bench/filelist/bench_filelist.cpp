@@ -7,9 +7,9 @@
 #include "filelist/FileList.h"
 #include "filelist/FolderFiles.h"
 #include "filelist/ListFiles.h"
-#include "filelist/StringFileList.h"
 #include "filelist/SubFolders.h"
 #include "support/Dialogs.h"
+#include "support/EventPump.h"
 #include "support/SettingsStore.h"
 #include "support/StepGuard.h"
 
@@ -26,6 +26,8 @@
 using namespace flintvale;
 
 namespace {
+
+QtEventPump pump;
 
 constexpr int TopFolders = 50;
 constexpr int FoldersBelowEach = 99;
@@ -109,9 +111,9 @@ double timeAdder(const QString& root, FileList& list, PrintingDialogs& dialogs) 
     QElapsedTimer timer;
     timer.start();
     QStringList folders{root + QLatin1Char('/')};
-    GetSubDirectories2016(folders, true, dialogs);
+    GetSubDirectories2016(folders, true, dialogs, pump);
     StepGuard guard(dialogs, QStringLiteral("in bench "));
-    AppendFolderFiles(list, folders, QStringLiteral("*.pdf"), guard);
+    AppendFolderFiles(list, folders, QStringLiteral("*.pdf"), guard, pump);
     return milliseconds(timer);
 }
 
@@ -120,7 +122,7 @@ void printStages(const QString& root, PrintingDialogs& dialogs) {
     QElapsedTimer timer;
     timer.start();
     QStringList folders{root + QLatin1Char('/')};
-    GetSubDirectories2016(folders, true, dialogs);
+    GetSubDirectories2016(folders, true, dialogs, pump);
     const double gathering = milliseconds(timer);
     timer.restart();
     QList<QPair<QString, QString>> files;
@@ -162,7 +164,7 @@ int main(int argc, char* argv[]) {
     int admitted = 0;
     for (int round = 0; round < 3; ++round) {
         bestFind = std::min(bestFind, timeFind(tree.path(), found));
-        StringFileList list;
+        FileList list;
         probe.start();
         bestCore = std::min(bestCore, timeAdder(tree.path(), list, dialogs));
         coreStall = std::max(coreStall, probe.stop());

@@ -1,7 +1,7 @@
 #include "FileListView.h"
 
+#include "Appearance.h"
 #include "platform/ApplicationFolder.h"
-#include "support/Appearance.h"
 #include "support/WindowPointer.h"
 
 #include <QDir>
@@ -20,8 +20,10 @@ constexpr int ScrollDownBelow = 364;
 
 } // namespace
 
-FileListView::FileListView(WindowPointer& windowPointer, QString applicationFolder, QWidget* parent)
-    : QTreeWidget(parent)
+FileListView::FileListView(FileList& list, WindowPointer& windowPointer, QString applicationFolder,
+                           QWidget* parent)
+    : QTreeView(parent)
+    , m_list(list)
     , m_windowPointer(windowPointer)
     , m_applicationFolder(std::move(applicationFolder)) {
     setRootIsDecorated(false);
@@ -35,22 +37,11 @@ FileListView::FileListView(WindowPointer& windowPointer, QString applicationFold
     viewport()->setMouseTracking(true);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     header()->setStretchLastSection(false);
+    setModel(&m_list);
 }
 
 void FileListView::setDropHandler(std::function<void(const QStringList&)> handler) {
     m_dropHandler = std::move(handler);
-}
-
-QString FileListView::text(int position) const {
-    return topLevelItem(position - 1)->text(0);
-}
-
-void FileListView::add(const QString& path) {
-    addTopLevelItem(new QTreeWidgetItem(QStringList{path}));
-}
-
-void FileListView::remove(int position) {
-    delete takeTopLevelItem(position - 1);
 }
 
 bool FileListView::IsFileListData(const QMimeData* data) {
@@ -66,23 +57,23 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
         removeSelected();
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }
 
 void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
     removeSelected();
 }
 
 void FileListView::mousePressEvent(QMouseEvent* event) {
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
     m_mouseIsDown = true;
-    if (itemAt(event->position().toPoint()))
+    if (indexAt(event->position().toPoint()).isValid())
         prepareDrag();
 }
 
 void FileListView::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
     m_mouseIsDown = false;
     viewport()->setCursor(Qt::ArrowCursor);
 }
@@ -91,7 +82,7 @@ void FileListView::mouseMoveEvent(QMouseEvent* event) {
     if (!m_windowPointer.isBusy())
         m_windowPointer.setPointer(WindowPointer::Default);
     if (!m_mouseIsDown) {
-        QTreeWidget::mouseMoveEvent(event);
+        QTreeView::mouseMoveEvent(event);
         return;
     }
     dragStep(event->position().toPoint(), qRound(event->globalPosition().y()));
@@ -126,47 +117,45 @@ void FileListView::dropEvent(QDropEvent* event) {
 
 // Nothing selected, or nothing to remove: nothing happens.
 void FileListView::removeSelected() {
-    if (m_windowPointer.isBusy() || count() == 0)
+    if (m_windowPointer.isBusy() || m_list.count() == 0)
         return;
-    if (QTreeWidgetItem* selected = selectedEntry())
-        delete selected;
+    if (const int selected = selectedEntry())
+        m_list.remove(selected);
 }
 
 // The drag pointer is read afresh at every click; without a readable one the arrow shows.
 void FileListView::prepareDrag() {
     viewport()->setCursor(LoadDragCursor(m_applicationFolder + platform::resource::DragCursor));
-    QTreeWidgetItem* selected = selectedEntry();
+    const int selected = selectedEntry();
     m_dragItem =
-        selected ? QPersistentModelIndex(indexFromItem(selected)) : QPersistentModelIndex();
+        selected ? QPersistentModelIndex(m_list.index(selected - 1)) : QPersistentModelIndex();
 }
 
 // The dragged entry changes places with the one under the pointer. An entry removed since it
 // was clicked is not dragged.
 void FileListView::dragStep(const QPoint& position, int screenY) {
-    QTreeWidgetItem* hover = itemAt(position);
-    if (!hover || !m_dragItem.isValid())
+    const QModelIndex hover = indexAt(position);
+    if (!hover.isValid() || !m_dragItem.isValid())
         return;
-    QTreeWidgetItem* dragged = itemFromIndex(m_dragItem);
-    if (!dragged || dragged->text(0) == hover->text(0))
+    const int dragged = m_dragItem.row() + 1;
+    if (m_list.text(dragged) == m_list.text(hover.row() + 1))
         return;
-    const QString draggedText = dragged->text(0);
-    dragged->setText(0, hover->text(0));
-    hover->setText(0, draggedText);
-    setCurrentItem(hover);
-    m_dragItem = indexFromItem(hover);
-    scrollNear(indexOfTopLevelItem(hover), screenY);
+    m_list.swap(dragged, hover.row() + 1);
+    setCurrentIndex(hover);
+    m_dragItem = hover;
+    scrollNear(hover.row(), screenY);
 }
 
 void FileListView::scrollNear(int row, int screenY) {
     if (screenY < ScrollUpAbove && row > 0)
-        scrollToItem(topLevelItem(row - 1));
-    else if (screenY > ScrollDownBelow && row + 1 < count())
-        scrollToItem(topLevelItem(row + 1));
+        scrollTo(m_list.index(row - 1));
+    else if (screenY > ScrollDownBelow && row + 1 < m_list.count())
+        scrollTo(m_list.index(row + 1));
 }
 
-QTreeWidgetItem* FileListView::selectedEntry() const {
-    const QList<QTreeWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? nullptr : selected.constFirst();
+int FileListView::selectedEntry() const {
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    return selected.isEmpty() ? 0 : selected.constFirst().row() + 1;
 }
 
 } // namespace flintvale

@@ -3,31 +3,25 @@
 #include "filelist/FileList.h"
 
 #include <QPersistentModelIndex>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 
 namespace flintvale {
 
 class WindowPointer;
 
-// The window's file list: one report column of full paths, the list's entries. Entries are
+// The window's file list: shows the list's entries, full paths, in one report column. Entries are
 // removed with Delete or a double-click (not while the window is busy) and reordered by
 // dragging one with a mouse button held. Files and folders dropped from a file manager are
 // handed to the drop handler.
-class FileListView : public QTreeWidget, public FileList {
+class FileListView : public QTreeView {
     Q_OBJECT
 
 public:
-    FileListView(WindowPointer& windowPointer, QString applicationFolder,
+    FileListView(FileList& list, WindowPointer& windowPointer, QString applicationFolder,
                  QWidget* parent = nullptr);
 
     void setDropHandler(std::function<void(const QStringList&)> handler);
-
-    int count() const override { return topLevelItemCount(); }
-    QString text(int position) const override;
-    void add(const QString& path) override;
-    void remove(int position) override;
-    void clear() override { QTreeWidget::clear(); }
 
     // Whether the data carries a list of local files and folders, the only data accepted.
     static bool IsFileListData(const QMimeData* data);
@@ -47,8 +41,10 @@ private:
     void prepareDrag();
     void dragStep(const QPoint& position, int screenY);
     void scrollNear(int row, int screenY);
-    QTreeWidgetItem* selectedEntry() const;
+    // The selected entry's position, numbered from 1; 0 for none.
+    int selectedEntry() const;
 
+    FileList& m_list;
     WindowPointer& m_windowPointer;
     QString m_applicationFolder;
     std::function<void(const QStringList&)> m_dropHandler;

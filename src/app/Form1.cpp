@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "Appearance.h"
 #include "ApplicationIcon.h"
 #include "CaptionProgressBar.h"
 #include "FileListView.h"
@@ -11,7 +12,6 @@
 #include "filelist/ListFiles.h"
 #include "filelist/OpenDialogAdder.h"
 #include "platform/DesktopFolder.h"
-#include "support/Appearance.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,13 +80,13 @@ Form1::Form1(Dialogs& dialogs, SettingsStore& settings, QString applicationFolde
 
     createControls();
     arrangeTabOrder();
-    m_folderAdder = std::make_unique<FolderAdder>(m_dialogs, m_settings, *this, *ListView1);
+    m_folderAdder = std::make_unique<FolderAdder>(m_dialogs, m_settings, *this, m_fileList, m_pump);
     m_samples = std::make_unique<SampleFiles>(m_settings, m_dialogs, m_applicationFolder,
                                               &ListFiles, m_pump);
     m_options = std::make_unique<ConversionOptions>(*this, m_settings);
     ConversionSetup setup = ConversionSetup::standard();
     setup.applicationFolder = m_applicationFolder;
-    m_conversion = std::make_unique<ConversionRun>(*this, std::move(setup));
+    m_conversion = std::make_unique<ConversionRun>(*this, m_pump, std::move(setup));
     m_unload = [] {
         EndProcessNow();
     };
@@ -103,9 +103,9 @@ Form1::~Form1() {
 }
 
 void Form1::createControls() {
-    ListView1 = place(new FileListView(*this, m_applicationFolder, this), "ListView1", 120, 120,
-                      7800, 2535);
-    ListView1->setHeaderLabels({QStringLiteral("PDF File(s)")});
+    ListView1 = place(new FileListView(m_fileList, *this, m_applicationFolder, this), "ListView1",
+                      120, 120, 7800, 2535);
+    m_fileList.setHeader(QStringLiteral("PDF File(s)"));
     ListView1->header()->resizeSection(0, pixels(7000));
     ListView1->setToolTip(ListTip);
     ListView1->setDropHandler([this](const QStringList& paths) { ListView1_OLEDragDrop(paths); });
@@ -164,7 +164,8 @@ void Form1::connectHandlers() {
     connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
     // A button turned on, by a click or the keyboard, is that button's click; the program's
     // own settings of the buttons are made with signals blocked.
-    for (int option = 1; option <= 4; ++option)
+    for (const Option option :
+         {MainWindow::Option1, MainWindow::Option2, MainWindow::Option3, MainWindow::Option4})
         connect(optionButton(option), &QRadioButton::toggled, this, [this, option](bool on) {
             if (on)
                 optionClicked(option);
@@ -239,7 +240,7 @@ ProgressIndicator& Form1::progressBar1() {
 }
 
 FileList& Form1::fileList() {
-    return *ListView1;
+    return m_fileList;
 }
 
 void Form1::applySkin(const QString& applicationFolder) {
@@ -260,28 +261,16 @@ void Form1::setCustomPointerImage(const QString& cursorFile) {
 }
 
 void Form1::addListColumn(const QString& header) {
-    ListView1->setHeaderLabels({header});
+    m_fileList.setHeader(header);
 }
 
 void Form1::setListColumnWidth(int column, int twips) {
     ListView1->header()->resizeSection(column - 1, pixels(twips));
 }
 
-void Form1::setOutputFolderText(const QString& text) {
-    setText2(text);
-}
-
-void Form1::setOutputFolderFrameEnabled(bool enabled) {
-    setFrame4Enabled(enabled);
-}
-
-bool Form1::isOptionSelected(int option) const {
-    return optionValue(static_cast<Option>(option));
-}
-
 // A button of an exclusive pair cannot be cleared while it is the pair's only selection, so
 // exclusivity is lifted for the moment it takes.
-void Form1::setOptionState(int option, bool selected) {
+void Form1::setOptionState(Option option, bool selected) {
     QRadioButton* button = optionButton(option);
     const QSignalBlocker blocker(button);
     button->setAutoExclusive(false);
@@ -289,8 +278,8 @@ void Form1::setOptionState(int option, bool selected) {
     button->setAutoExclusive(true);
 }
 
-void Form1::optionClicked(int option) {
-    m_options->optionClicked(static_cast<ConversionWindow::Option>(option));
+void Form1::optionClicked(Option option) {
+    m_options->optionClicked(option);
 }
 
 // The hourglass shows over the whole window, whatever pointer a control has of its own.
@@ -325,7 +314,7 @@ void Form1::PushButton2_Click() {
 }
 
 void Form1::PushButton3_Click() {
-    AddFilesThroughOpenDialog(m_dialogs, *ListView1);
+    AddFilesThroughOpenDialog(m_dialogs, m_fileList);
 }
 
 void Form1::PushButton4_Click() {
@@ -337,11 +326,11 @@ void Form1::PushButton5_Click() {
 }
 
 void Form1::PushButton6_Click() {
-    ClearListUnlessBusy(*ListView1, *this, m_dialogs);
+    ClearListUnlessBusy(m_fileList, *this, m_dialogs);
 }
 
 void Form1::PushButton7_Click() {
-    m_samples->LoadSampleFilesGuarded(*ListView1);
+    m_samples->LoadSampleFilesGuarded(m_fileList);
 }
 
 void Form1::Text2_Change() {
@@ -349,7 +338,7 @@ void Form1::Text2_Change() {
 }
 
 void Form1::ListView1_OLEDragDrop(const QStringList& paths) {
-    AddDroppedPaths(paths, *ListView1, m_dialogs);
+    AddDroppedPaths(paths, m_fileList, m_dialogs, m_pump);
 }
 
 } // namespace flintvale

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "EventPump.h"
 #include "MainWindowLoad.h"
 #include "SampleFiles.h"
 #include "convert/ConversionOptions.h"
 #include "convert/ConversionRun.h"
-#include "convert/ConversionWindow.h"
+#include "convert/MainWindow.h"
+#include "filelist/FileList.h"
 #include "filelist/FolderAdder.h"
+#include "support/EventPump.h"
 #include "support/WindowPointer.h"
 
 #include <QCursor>
@@ -24,7 +25,6 @@ namespace flintvale {
 
 class CaptionProgressBar;
 class Dialogs;
-class FileList;
 class FileListView;
 class HoverFeedback;
 class ProgressIndicator;
@@ -34,10 +34,7 @@ class SettingsStore;
 // conversion options, the start button and the progress bar. Controls are named as the
 // program knows them ("ListView1", "PushButton3", ...); each handler hands its work to the
 // code that knows how.
-class Form1 : public QWidget,
-              public WindowPointer,
-              public ConversionWindow,
-              public MainWindowSetup {
+class Form1 : public QWidget, public WindowPointer, public MainWindow {
     Q_OBJECT
 
 public:
@@ -60,8 +57,10 @@ public:
     // The image the custom pointer shows; without one it shows the default pointer.
     void setCustomPointer(const QCursor& cursor);
 
-    // ConversionWindow
+    // MainWindow
     bool optionValue(Option option) const override;
+    void setOptionState(Option option, bool selected) override;
+    void optionClicked(Option option) override;
     QString text2() const override;
     void setText2(const QString& text) override;
     void setFrame4Enabled(bool enabled) override;
@@ -69,19 +68,12 @@ public:
     WindowPointer& windowPointer() override { return *this; }
     FileList& fileList() override;
     Dialogs& dialogs() override { return m_dialogs; }
-
-    // MainWindowSetup
     void applySkin(const QString& applicationFolder) override;
     void setCaption(const QString& caption) override;
     void setApplicationIcon() override;
     void setCustomPointerImage(const QString& cursorFile) override;
     void addListColumn(const QString& header) override;
     void setListColumnWidth(int column, int twips) override;
-    void setOutputFolderText(const QString& text) override;
-    void setOutputFolderFrameEnabled(bool enabled) override;
-    bool isOptionSelected(int option) const override;
-    void setOptionState(int option, bool selected) override;
-    void optionClicked(int option) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -110,6 +102,7 @@ private:
     int m_pointer = Default;
     std::optional<QCursor> m_customPointer;
 
+    FileList m_fileList;
     FileListView* ListView1 = nullptr;
     QPushButton* PushButton1 = nullptr;
     QPushButton* PushButton2 = nullptr;
@@ -128,7 +121,7 @@ private:
     QLineEdit* Text2 = nullptr;
     CaptionProgressBar* ProgressBar1 = nullptr;
 
-    EventPump m_pump;
+    QtEventPump m_pump;
     std::unique_ptr<FolderAdder> m_folderAdder;
     std::unique_ptr<SampleFiles> m_samples;
     std::unique_ptr<ConversionOptions> m_options;

@@ -1,14 +1,16 @@
 #include "MainWindowLoad.h"
 
+#include "OptionRestore.h"
 #include "SampleFiles.h"
-#include "convert/PathHelpers.h"
+#include "convert/MainWindow.h"
 #include "platform/ApplicationFolder.h"
+#include "support/PathHelpers.h"
 #include "support/SettingsStore.h"
 #include "support/StepGuard.h"
 
 namespace flintvale {
 
-void LoadMainWindow(MainWindowSetup& window, const StartUpServices& services) {
+void LoadMainWindow(MainWindow& window, const StartUpServices& services) {
     StepGuard guard(services.dialogs, LoadLocation);
     SettingsStore& settings = services.settings;
     const QString handCursor = services.applicationFolder + platform::resource::HandCursor;
@@ -31,16 +33,16 @@ void LoadMainWindow(MainWindowSetup& window, const StartUpServices& services) {
     guard.step(134, [&] { window.setListColumnWidth(1, ListColumnTwips); });
     guard.step(136, [&] {
         const QString desktop = DesktopFolderWithSeparator(services.desktopFolder);
-        window.setOutputFolderText(settings.get(QStringLiteral("Text2"), desktop));
+        window.setText2(settings.get(QStringLiteral("Text2"), desktop));
     });
     guard.step(138, [&] { RestoreOption(window, 1, settings); });
     guard.step(140, [&] { RestoreOption(window, 2, settings); });
     guard.step(142, [&] { RestoreOption(window, 3, settings); });
     guard.step(144, [&] { RestoreOption(window, 4, settings); });
-    if (guard.test(146, [&] { return window.isOptionSelected(3); }))
-        guard.step(148, [&] { window.setOutputFolderFrameEnabled(true); });
+    if (guard.test(146, [&] { return window.optionValue(MainWindow::Option3); }))
+        guard.step(148, [&] { window.setFrame4Enabled(true); });
     else
-        guard.step(150, [&] { window.setOutputFolderFrameEnabled(false); });
+        guard.step(150, [&] { window.setFrame4Enabled(false); });
 }
 
 } // namespace flintvale

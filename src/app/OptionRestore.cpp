@@ -1,5 +1,6 @@
 #include "OptionRestore.h"
 
+#include "convert/MainWindow.h"
 #include "support/SettingsStore.h"
 
 #include <QString>
@@ -21,22 +22,23 @@ int PartnerOption(int option) {
     return option % 2 == 1 ? option + 1 : option - 1;
 }
 
-void AssignOption(OptionButtons& buttons, int option, bool selected) {
+void AssignOption(MainWindow& window, int option, bool selected) {
     checkOption(option);
-    if (buttons.isOptionSelected(option) == selected)
+    const auto button = static_cast<MainWindow::Option>(option);
+    if (window.optionValue(button) == selected)
         return;
-    buttons.setOptionState(option, selected);
+    window.setOptionState(button, selected);
     if (!selected)
         return;
-    buttons.setOptionState(PartnerOption(option), false);
-    buttons.optionClicked(option);
+    window.setOptionState(static_cast<MainWindow::Option>(PartnerOption(option)), false);
+    window.optionClicked(button);
 }
 
-void RestoreOption(OptionButtons& buttons, int option, const SettingsStore& settings) {
+void RestoreOption(MainWindow& window, int option, const SettingsStore& settings) {
     checkOption(option);
     const int designDefault = option % 2 == 1 ? 1 : 0;
     const QString key = QStringLiteral("Option") + QString::number(option);
-    AssignOption(buttons, option, SettingToBool(settings.get(key, designDefault)));
+    AssignOption(window, option, SettingToBool(settings.get(key, designDefault)));
 }
 
 } // namespace flintvale

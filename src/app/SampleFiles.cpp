@@ -1,10 +1,10 @@
 #include "SampleFiles.h"
 
 #include "Scrambling.h"
-#include "convert/PathHelpers.h"
 #include "filelist/FileList.h"
 #include "platform/ApplicationFolder.h"
 #include "support/Dialogs.h"
+#include "support/PathHelpers.h"
 #include "support/SettingsStore.h"
 #include "support/StepGuard.h"
 

@@ -1,6 +1,6 @@
 #include "Scrambling.h"
 
-#include "EventPump.h"
+#include "support/EventPump.h"
 
 #include <QByteArray>
 #include <stdexcept>
@@ -46,7 +46,7 @@ QString ScrambleText(const QString& text, const QString& key, EventPump& pump) {
 }
 
 QString ScrambleText(const QString& text, const QString& key) {
-    EventPump pump;
+    QtEventPump pump;
     return ScrambleText(text, key, pump);
 }
 
@@ -63,7 +63,7 @@ QString UnscrambleText(const QString& text, const QString& key, EventPump& pump)
 }
 
 QString UnscrambleText(const QString& text, const QString& key) {
-    EventPump pump;
+    QtEventPump pump;
     return UnscrambleText(text, key, pump);
 }
 

@@ -1,7 +1,7 @@
 #include "StartUp.h"
 
-#include "convert/PathHelpers.h"
 #include "support/Dialogs.h"
+#include "support/PathHelpers.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

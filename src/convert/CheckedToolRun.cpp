@@ -1,9 +1,9 @@
 #include "CheckedToolRun.h"
 
 #include "FileStamp.h"
-#include "PathHelpers.h"
 #include "ProgressIndicator.h"
 #include "ToolRunner.h"
+#include "support/PathHelpers.h"
 
 namespace flintvale {
 
@@ -43,10 +43,10 @@ QString FailureReason(const QStringList& errorTail) {
 }
 
 ToolVerdict RunForOutput(const CommandLine& commandLine, const QString& output,
-                         ProgressIndicator& bar, qint32 count) {
+                         ProgressIndicator& bar, qint32 count, EventPump& pump) {
     const FileStamp before = StampOf(output);
     ToolOutput toolOutput;
-    const int exitCode = RunAndWait(commandLine, 0, &bar, bar.text(),
+    const int exitCode = RunAndWait(commandLine, pump, 0, &bar, bar.text(),
                                     qint32(runner::RoundHalfEven(bar.value())), count, &toolOutput);
     if (exitCode == 0 && WrittenSince(before, output))
         return {true, {}};

@@ -7,6 +7,7 @@
 
 namespace flintvale {
 
+class EventPump;
 class ProgressIndicator;
 
 // The outcome of one tool run judged by what it left behind.
@@ -26,6 +27,6 @@ QString FailureReason(const QStringList& errorTail);
 // it: it succeeded when it exited with 0 and wrote its output file during this run. A file
 // that was already there and was left untouched does not count.
 ToolVerdict RunForOutput(const CommandLine& commandLine, const QString& output,
-                         ProgressIndicator& bar, qint32 count);
+                         ProgressIndicator& bar, qint32 count, EventPump& pump);
 
 } // namespace flintvale

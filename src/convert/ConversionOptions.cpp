@@ -11,18 +11,18 @@ namespace flintvale {
 
 namespace options {
 
-QString OptionClickLocation(ConversionWindow::Option option) {
+QString OptionClickLocation(MainWindow::Option option) {
     return QStringLiteral("in Brackmoor2021/08/31.Form1.Option%1_Click ").arg(int(option));
 }
 
 } // namespace options
 
-ConversionOptions::ConversionOptions(ConversionWindow& window, SettingsStore& store)
+ConversionOptions::ConversionOptions(MainWindow& window, SettingsStore& store)
     : m_window(window)
     , m_store(store) {}
 
-void ConversionOptions::optionClicked(ConversionWindow::Option option) {
-    using W = ConversionWindow;
+void ConversionOptions::optionClicked(MainWindow::Option option) {
+    using W = MainWindow;
     const bool modePair = option == W::Option1 || option == W::Option2;
     const W::Option first = modePair ? W::Option1 : W::Option3;
     const W::Option second = modePair ? W::Option2 : W::Option4;

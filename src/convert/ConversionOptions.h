@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConversionWindow.h"
+#include "MainWindow.h"
 
 #include <QSet>
 #include <QString>
@@ -13,10 +13,10 @@ class SettingsStore;
 // the user changes them: each change is stored at once.
 class ConversionOptions {
 public:
-    ConversionOptions(ConversionWindow& window, SettingsStore& store);
+    ConversionOptions(MainWindow& window, SettingsStore& store);
 
     // Any of the four option buttons was clicked (or set on by the program).
-    void optionClicked(ConversionWindow::Option option);
+    void optionClicked(MainWindow::Option option);
     // The output folder box's text changed, typed or set.
     void text2Changed();
     // The "..." button: picks the output folder.
@@ -28,7 +28,7 @@ private:
     // does not raise a message per keystroke.
     void store(const QString& key, const QString& value, const QString& location, int label);
 
-    ConversionWindow& m_window;
+    MainWindow& m_window;
     SettingsStore& m_store;
     QSet<QString> m_reportedFailures;
 };
@@ -39,7 +39,7 @@ inline const QString BrowseTitle = QStringLiteral("Please select folder:");
 inline const QString BrowseLocation =
     QStringLiteral("in Brackmoor2021/08/31.Form1.PushButton2_Click ");
 inline const QString Text2Location = QStringLiteral("in Brackmoor2021/08/31.Form1.Text2_Change ");
-QString OptionClickLocation(ConversionWindow::Option option);
+QString OptionClickLocation(MainWindow::Option option);
 
 } // namespace options
 

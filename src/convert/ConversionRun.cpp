@@ -3,16 +3,16 @@
 #include "CheckedToolRun.h"
 #include "ConversionMessages.h"
 #include "JoinedFile.h"
-#include "PathHelpers.h"
 #include "PdfJoin.h"
 #include "ProgressIndicator.h"
 #include "filelist/FileList.h"
 #include "platform/ApplicationFolder.h"
 #include "support/Dialogs.h"
+#include "support/EventPump.h"
+#include "support/PathHelpers.h"
 #include "support/StepGuard.h"
 #include "support/WindowPointer.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <optional>
 
@@ -45,12 +45,13 @@ ConversionSetup ConversionSetup::standard() {
     return {platform::ApplicationFolder(), QDir::tempPath(), SystemCommandLimit()};
 }
 
-ConversionRun::ConversionRun(ConversionWindow& window, ConversionSetup setup)
+ConversionRun::ConversionRun(MainWindow& window, EventPump& pump, ConversionSetup setup)
     : m_window(window)
+    , m_pump(pump)
     , m_setup(std::move(setup)) {}
 
 void ConversionRun::PushButton5_Click() {
-    using W = ConversionWindow;
+    using W = MainWindow;
     StepGuard guard(m_window.dialogs(), run::Location);
     Choices choices;
 
@@ -98,7 +99,7 @@ void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
 
     guard.step(
         134, [&] { joined = JoinedFilePath(m_setup.applicationFolder, m_setup.temporaryFolder); });
-    guard.step(136, [&] { DeleteFileQuietly(joined); });
+    guard.step(136, [&] { DeleteFileQuietly(joined, m_pump); });
     for (qint32 i = 1; i <= n; ++i) {
         guard.step(138, [&] { bar.setValue(double(i) / n * 100); });
         guard.step(140, [&] { m_window.windowPointer().setPointer(WindowPointer::Hourglass); });
@@ -107,7 +108,7 @@ void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
     guard.step(144, [&] {
         joining = joined.isEmpty()
                       ? ToolVerdict{false, QStringLiteral("there is no folder to write it to")}
-                      : JoinPdfFiles(pdftk(), inputs, joined, m_setup.commandLimit, bar, n);
+                      : JoinPdfFiles(pdftk(), inputs, joined, m_setup.commandLimit, bar, n, m_pump);
     });
     guard.step(146, [&] {
         output = NormalizeBackslashes(choices.folderFor(choices.entries.first()) +
@@ -117,7 +118,7 @@ void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
         guard.step(150, [&] {
             const CommandLine line =
                 CommandLine(pdf2swf()).path(joined).word(QStringLiteral("-o")).path(output);
-            converting = RunForOutput(line, output, bar, n);
+            converting = RunForOutput(line, output, bar, n, m_pump);
         });
 
     QString outcome;
@@ -148,7 +149,7 @@ void ConversionRun::oneToOne(StepGuard& guard, const Choices& choices) {
         guard.step(164, [&] { input = choices.entries[i - 1]; });
         guard.step(166, [&] { bar.setValue(double(i) / n * 100); });
         guard.step(168, [&] { bar.setText(run::ProcessingCaption + FileNameOf(input)); });
-        guard.step(170, [&] { QCoreApplication::processEvents(); });
+        guard.step(170, [&] { m_pump.runPending(); });
         guard.step(172, [&] { m_window.windowPointer().setPointer(WindowPointer::Hourglass); });
         guard.step(174, [&] { name = NameAfterLastBackslash(NameWithoutExtension(input)); });
         guard.step(176, [&] {
@@ -158,7 +159,7 @@ void ConversionRun::oneToOne(StepGuard& guard, const Choices& choices) {
         guard.step(178, [&] {
             const CommandLine line =
                 CommandLine(pdf2swf()).path(input).word(QStringLiteral("-o")).path(output);
-            verdict = RunForOutput(line, output, bar, n);
+            verdict = RunForOutput(line, output, bar, n, m_pump);
         });
         guard.step(180, [&] {
             if (!verdict.succeeded)

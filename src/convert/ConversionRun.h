@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ConversionWindow.h"
+#include "MainWindow.h"
 
 #include <QString>
 
 namespace flintvale {
 
+class EventPump;
 class StepGuard;
 
 // Where a conversion run finds its tools and what the system allows it.
@@ -25,8 +26,8 @@ struct ConversionSetup {
 // time, and ends with one message saying whether every result was written, and where.
 class ConversionRun {
 public:
-    explicit ConversionRun(ConversionWindow& window,
-                           ConversionSetup setup = ConversionSetup::standard());
+    ConversionRun(MainWindow& window, EventPump& pump,
+                  ConversionSetup setup = ConversionSetup::standard());
 
     void PushButton5_Click();
 
@@ -45,7 +46,8 @@ private:
     QString pdf2swf() const;
     QString pdftk() const;
 
-    ConversionWindow& m_window;
+    MainWindow& m_window;
+    EventPump& m_pump;
     ConversionSetup m_setup;
     bool m_converting = false;
 };

@@ -1,7 +1,7 @@
 #include "JoinedFile.h"
 
-#include "PathHelpers.h"
 #include "platform/ApplicationFolder.h"
+#include "support/PathHelpers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "PdfJoin.h"
 
-#include "PathHelpers.h"
+#include "support/PathHelpers.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -106,7 +106,7 @@ QVector<JoinStep> PlanJoins(const QString& pdftk, const QStringList& inputs, con
 }
 
 ToolVerdict JoinPdfFiles(const QString& pdftk, const QStringList& inputs, const QString& joined,
-                         qsizetype limit, ProgressIndicator& bar, qint32 count) {
+                         qsizetype limit, ProgressIndicator& bar, qint32 count, EventPump& pump) {
     QVector<JoinStep> plan;
     try {
         plan = PlanJoins(pdftk, inputs, joined, limit);
@@ -115,8 +115,8 @@ ToolVerdict JoinPdfFiles(const QString& pdftk, const QStringList& inputs, const 
     }
     ToolVerdict verdict{true, {}};
     for (const JoinStep& step : plan) {
-        verdict =
-            RunForOutput(JoinCommand(pdftk, step.inputs, step.output), step.output, bar, count);
+        verdict = RunForOutput(JoinCommand(pdftk, step.inputs, step.output), step.output, bar,
+                               count, pump);
         if (!verdict.succeeded)
             break;
     }

@@ -9,6 +9,7 @@
 
 namespace flintvale {
 
+class EventPump;
 class ProgressIndicator;
 
 // How long a command line is as the system counts it against its limit.
@@ -38,6 +39,6 @@ QVector<JoinStep> PlanJoins(const QString& pdftk, const QStringList& inputs, con
 // Runs the planned joins in order and stops at the first that fails. Intermediate files are
 // removed afterwards.
 ToolVerdict JoinPdfFiles(const QString& pdftk, const QStringList& inputs, const QString& joined,
-                         qsizetype limit, ProgressIndicator& bar, qint32 count);
+                         qsizetype limit, ProgressIndicator& bar, qint32 count, EventPump& pump);
 
 } // namespace flintvale

@@ -3,13 +3,13 @@
 #include "ProgressIndicator.h"
 #include "platform/PlatformError.h"
 #include "platform/ProcessWindowStyle.h"
+#include "support/EventPump.h"
 
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryFile>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -74,7 +74,7 @@ QStringList lastLines(QFile& file, int lines) {
 
 } // namespace
 
-int RunAndWait(const CommandLine& commandLine, std::optional<int> windowStyle,
+int RunAndWait(const CommandLine& commandLine, EventPump& pump, std::optional<int> windowStyle,
                ProgressIndicator* bar, const QString& caption, qint32 start, qint32 count,
                ToolOutput* output) {
     QProcess process;
@@ -91,27 +91,22 @@ int RunAndWait(const CommandLine& commandLine, std::optional<int> windowStyle,
     if (!process.waitForStarted(-1))
         return runner::StartFailureBase + startFailureNumber(commandLine.program());
 
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-
-    QTimer poll;
-    poll.setInterval(runner::PollMilliseconds);
+    // Polls are counted by the clock: the pump may return early whenever events have run.
+    QElapsedTimer clock;
+    clock.start();
     int polls = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!bar)
-            return;
-        ++polls;
-        if (polls < runner::CaptionFromPoll)
-            return;
-        bar->setText(runner::WaitCaption(caption, polls));
-        if (const auto value = runner::CreepValue(polls, start, count))
-            bar->setValue(*value);
-    });
-    poll.start();
-
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
-    poll.stop();
+    while (process.state() != QProcess::NotRunning) {
+        const qint64 due = qint64(polls + 1) * runner::PollMilliseconds;
+        pump.waitFor(int(std::max<qint64>(1, due - clock.elapsed())));
+        while (clock.elapsed() >= qint64(polls + 1) * runner::PollMilliseconds) {
+            ++polls;
+            if (!bar || polls < runner::CaptionFromPoll)
+                continue;
+            bar->setText(runner::WaitCaption(caption, polls));
+            if (const auto value = runner::CreepValue(polls, start, count))
+                bar->setValue(*value);
+        }
+    }
 
     if (output && errors.isOpen())
         output->errorTail = lastLines(errors, runner::ErrorTailLines);

@@ -8,6 +8,7 @@
 
 namespace flintvale {
 
+class EventPump;
 class ProgressIndicator;
 
 // What a finished tool left behind besides its exit code.
@@ -16,13 +17,14 @@ struct ToolOutput {
     QStringList errorTail;
 };
 
-// Runs one tool and returns its exit code once its process has ended, keeping the window
-// alive meanwhile. With a bar, the caption starts counting after about five seconds and the
-// value creeps forward within the job's share every fifteen. A tool that cannot be started
-// gives a negative code at once. There is no time-out.
-int RunAndWait(const CommandLine& commandLine, std::optional<int> windowStyle = std::nullopt,
-               ProgressIndicator* bar = nullptr, const QString& caption = {}, qint32 start = 0,
-               qint32 count = 1, ToolOutput* output = nullptr);
+// Runs one tool and returns its exit code once its process has ended, letting events run
+// through the pump meanwhile, a poll every tenth of a second. With a bar, the caption starts
+// counting after about five seconds and the value creeps forward within the job's share every
+// fifteen. A tool that cannot be started gives a negative code at once. There is no time-out.
+int RunAndWait(const CommandLine& commandLine, EventPump& pump,
+               std::optional<int> windowStyle = std::nullopt, ProgressIndicator* bar = nullptr,
+               const QString& caption = {}, qint32 start = 0, qint32 count = 1,
+               ToolOutput* output = nullptr);
 
 namespace runner {
 

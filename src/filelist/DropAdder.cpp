@@ -3,8 +3,8 @@
 #include "FileList.h"
 #include "FolderFiles.h"
 #include "SubFolders.h"
-#include "convert/PathHelpers.h"
 #include "platform/FileSystem.h"
+#include "support/PathHelpers.h"
 #include "support/StepGuard.h"
 
 #include <QDir>
@@ -12,7 +12,7 @@
 
 namespace flintvale {
 
-void AddDroppedPaths(const QStringList& paths, FileList& list, Dialogs& dialogs) {
+void AddDroppedPaths(const QStringList& paths, FileList& list, Dialogs& dialogs, EventPump& pump) {
     StepGuard guard(dialogs, DropLocation);
     for (const QString& path : paths) {
         std::optional<bool> isFolder;
@@ -25,8 +25,8 @@ void AddDroppedPaths(const QStringList& paths, FileList& list, Dialogs& dialogs)
             continue;
         }
         QStringList folders{NormalizeBackslashes(path + QDir::separator())};
-        guard.step(116, [&] { GetSubDirectories2016(folders, true, dialogs); });
-        AppendFolderFiles(list, folders, QStringLiteral("*.*"), guard);
+        guard.step(116, [&] { GetSubDirectories2016(folders, true, dialogs, pump); });
+        AppendFolderFiles(list, folders, QStringLiteral("*.*"), guard, pump);
     }
 }
 

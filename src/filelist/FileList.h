@@ -1,37 +1,46 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QString>
 #include <QStringList>
 
 namespace flintvale {
 
 // The ordered list of files to convert, numbered from 1 in the order appended. The same path
-// may stand twice. The main window's list control is the real one.
-class FileList {
+// may stand twice. The window's list view shows this model in one column; code without a
+// window uses it as it is.
+class FileList : public QAbstractListModel {
+    Q_OBJECT
+
 public:
-    virtual ~FileList() = default;
+    explicit FileList(QStringList entries = {}, QObject* parent = nullptr);
 
-    virtual int count() const = 0;
-    virtual QString text(int position) const = 0;
-    virtual void add(const QString& path) = 0;
-    virtual void remove(int position) = 0;
-    virtual void clear() = 0;
+    int count() const { return int(m_entries.size()); }
+    QString text(int position) const { return m_entries.at(position - 1); }
+    const QStringList& entries() const { return m_entries; }
+    void add(const QString& path);
+    void remove(int position);
+    void clear();
+    void setEntries(const QStringList& entries);
+    // The two entries change places.
+    void swap(int first, int second);
 
-    QStringList entries() const {
-        QStringList all;
-        all.reserve(count());
-        for (int i = 1; i <= count(); ++i)
-            all.append(text(i));
-        return all;
-    }
+    // The column's heading.
+    void setHeader(const QString& header);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_entries;
+    QString m_header;
 };
 
 // Whether any entry equals text exactly (case counts).
 inline bool ListContains(const FileList& list, const QString& text) {
-    for (int i = 1; i <= list.count(); ++i)
-        if (list.text(i) == text)
-            return true;
-    return false;
+    return list.entries().contains(text, Qt::CaseSensitive);
 }
 
 } // namespace flintvale

@@ -3,8 +3,8 @@
 #include "BrowseForFolder.h"
 #include "FolderFiles.h"
 #include "SubFolders.h"
-#include "convert/PathHelpers.h"
 #include "support/Dialogs.h"
+#include "support/PathHelpers.h"
 #include "support/SettingsStore.h"
 #include "support/StepGuard.h"
 #include "support/WindowPointer.h"
@@ -14,11 +14,12 @@
 namespace flintvale {
 
 FolderAdder::FolderAdder(Dialogs& dialogs, SettingsStore& settings, WindowPointer& pointer,
-                         FileList& list)
+                         FileList& list, EventPump& pump)
     : m_dialogs(dialogs)
     , m_settings(settings)
     , m_pointer(pointer)
-    , m_list(list) {}
+    , m_list(list)
+    , m_pump(pump) {}
 
 void FolderAdder::run() {
     StepGuard guard(m_dialogs, AddFolderLocation);
@@ -42,8 +43,8 @@ void FolderAdder::run() {
     guard.step(112, [&] { m_pointer.setPointer(WindowPointer::Hourglass); });
     QStringList folders;
     guard.step(114, [&] { folders = {NormalizeBackslashes(chosen + QDir::separator())}; });
-    guard.step(116, [&] { GetSubDirectories2016(folders, true, m_dialogs); });
-    AppendFolderFiles(m_list, folders, QStringLiteral("*.") + extension, guard);
+    guard.step(116, [&] { GetSubDirectories2016(folders, true, m_dialogs, m_pump); });
+    AppendFolderFiles(m_list, folders, QStringLiteral("*.") + extension, guard, m_pump);
     guard.step(136, [&] { m_pointer.setPointer(WindowPointer::Default); });
 }
 

@@ -5,6 +5,7 @@
 namespace flintvale {
 
 class Dialogs;
+class EventPump;
 class FileList;
 class SettingsStore;
 class WindowPointer;
@@ -23,7 +24,8 @@ inline const QString LastFolderKey = QStringLiteral("LastFolder");
 // every folder below it, breadth first. The window shows the busy pointer meanwhile.
 class FolderAdder {
 public:
-    FolderAdder(Dialogs& dialogs, SettingsStore& settings, WindowPointer& pointer, FileList& list);
+    FolderAdder(Dialogs& dialogs, SettingsStore& settings, WindowPointer& pointer, FileList& list,
+                EventPump& pump);
 
     void run();
 
@@ -35,6 +37,7 @@ private:
     SettingsStore& m_settings;
     WindowPointer& m_pointer;
     FileList& m_list;
+    EventPump& m_pump;
     QString m_lastFolder;
 };
 

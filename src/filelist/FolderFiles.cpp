@@ -3,36 +3,18 @@
 #include "FileList.h"
 #include "FileTests.h"
 #include "ListFiles.h"
-#include "convert/PathHelpers.h"
 #include "platform/FileSystem.h"
+#include "support/EventPump.h"
+#include "support/PathHelpers.h"
 #include "support/StepGuard.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 
 namespace flintvale {
 
 namespace {
 
 constexpr int ArchiveAndHidden = platform::Archive | platform::Hidden;
-
-// Lets events run when a while has passed since they last ran.
-class EventPump {
-public:
-    EventPump() { m_since.start(); }
-
-    void poll() {
-        if (m_since.elapsed() < IntervalMs)
-            return;
-        QCoreApplication::processEvents();
-        m_since.restart();
-    }
-
-private:
-    static constexpr qint64 IntervalMs = 30;
-    QElapsedTimer m_since;
-};
 
 } // namespace
 
@@ -49,8 +31,7 @@ QString AdmittedFolderFile(const QString& folder, const QString& name, StepGuard
 }
 
 void AppendFolderFiles(FileList& list, const QStringList& folders, const QString& pattern,
-                       StepGuard& guard) {
-    EventPump pump;
+                       StepGuard& guard, EventPump& pump) {
     for (const QString& gathered : folders) {
         const QString folder = platform::IsDriveRoot(gathered) ? gathered : gathered.chopped(1);
         QStringList names;
@@ -59,9 +40,9 @@ void AppendFolderFiles(FileList& list, const QStringList& folders, const QString
             const QString path = AdmittedFolderFile(folder, name, guard);
             if (!path.isEmpty())
                 guard.step(134, [&] { list.add(path); });
-            pump.poll();
+            pump.letEventsRun();
         }
-        pump.poll();
+        pump.letEventsRun();
     }
 }
 

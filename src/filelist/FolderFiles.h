@@ -5,6 +5,7 @@
 
 namespace flintvale {
 
+class EventPump;
 class FileList;
 class StepGuard;
 
@@ -17,6 +18,6 @@ QString AdmittedFolderFile(const QString& folder, const QString& name, StepGuard
 // match pattern, folder by folder. Lets pending events run now and then, so that the window
 // keeps answering through long lists.
 void AppendFolderFiles(FileList& list, const QStringList& folders, const QString& pattern,
-                       StepGuard& guard);
+                       StepGuard& guard, EventPump& pump);
 
 } // namespace flintvale

@@ -1,7 +1,7 @@
 #include "FolderSystem.h"
 
-#include "convert/PathHelpers.h"
 #include "platform/FileSystem.h"
+#include "support/PathHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>

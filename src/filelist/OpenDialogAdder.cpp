@@ -2,8 +2,8 @@
 
 #include "FileList.h"
 #include "FileTests.h"
-#include "convert/PathHelpers.h"
 #include "support/Dialogs.h"
+#include "support/PathHelpers.h"
 #include "support/StepGuard.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "FileTests.h"
 #include "platform/FileSystem.h"
 #include "platform/PlatformError.h"
+#include "support/EventPump.h"
 #include "support/StepGuard.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QSet>
 #include <exception>
@@ -18,14 +18,11 @@ constexpr int HiddenSystemFolder = 22;
 constexpr int HiddenSystemLink = 1046;
 constexpr qsizetype PathLimit = 260;
 
-void letEventsRun() {
-    QCoreApplication::processEvents();
-}
-
 class Gatherer {
 public:
-    Gatherer(Dialogs& dialogs, const FolderSystem& system)
+    Gatherer(Dialogs& dialogs, EventPump& pump, const FolderSystem& system)
         : m_dialogs(dialogs)
+        , m_pump(pump)
         , m_system(system) {}
 
     void gather(QStringList& folders, bool recurse) {
@@ -44,7 +41,7 @@ private:
                 continue;
             if (guard.testToLeave(110, [&] { return folder.size() >= PathLimit; }))
                 continue;
-            guard.step(114, letEventsRun);
+            guard.step(114, [&] { m_pump.runPending(); });
             if (guard.testToLeave(116, [&] { return !enterable(folder); }))
                 continue;
             listSubFolders(folders, folder, found);
@@ -54,7 +51,7 @@ private:
         for (const QString& subFolder : found) {
             if (!guard.test(154, [&] { return m_system.isFolder(subFolder); }))
                 continue;
-            guard.step(156, letEventsRun);
+            guard.step(156, [&] { m_pump.runPending(); });
             if (guard.test(158, [&] { return enterable(subFolder); }))
                 guard.step(160, [&] { folders.append(subFolder); });
         }
@@ -66,7 +63,7 @@ private:
         try {
             const QStringList names = m_system.subFolderNames(folder);
             for (const QString& name : names) {
-                letEventsRun();
+                m_pump.runPending();
                 if (!AcceptsSubFolderName(name))
                     continue;
                 const QString subFolder = folder + name + QDir::separator();
@@ -97,6 +94,7 @@ private:
     }
 
     Dialogs& m_dialogs;
+    EventPump& m_pump;
     const FolderSystem& m_system;
     QSet<QString> m_seen;
 };
@@ -112,9 +110,9 @@ bool AcceptsSubFolderName(const QString& name) {
            name != QLatin1String(".") && name != QLatin1String("..");
 }
 
-void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs,
+void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs, EventPump& pump,
                            const FolderSystem& system) {
-    Gatherer(dialogs, system).gather(folders, recurse);
+    Gatherer(dialogs, pump, system).gather(folders, recurse);
 }
 
 } // namespace flintvale

@@ -8,6 +8,7 @@
 namespace flintvale {
 
 class Dialogs;
+class EventPump;
 
 inline const QString SubFoldersLocation =
     QStringLiteral("in Wrenfield2021/08/31.AddFolder.GetSubDirectories2016 ");
@@ -25,7 +26,7 @@ bool AcceptsSubFolderName(const QString& name);
 // message; a folder already gathered under another path (through a link) is not gathered
 // again, so link loops end. Lets pending events run for every folder examined and every
 // sub-folder name read.
-void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs,
+void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs, EventPump& pump,
                            const FolderSystem& system = NativeFolderSystem());
 
 } // namespace flintvale

@@ -1,6 +1,6 @@
+#include "app/Appearance.h"
 #include "app/ApplicationIcon.h"
 #include "app/HoverFeedback.h"
-#include "support/Appearance.h"
 #include "support/CursorFile.h"
 #include "support/WindowPointer.h"
 

@@ -1,6 +1,7 @@
 #include "app/FileListView.h"
 #include "app/Form1.h"
 #include "convert/ProgressIndicator.h"
+#include "filelist/FileList.h"
 #include "support/SettingsStore.h"
 #include "testlib/ScriptedDialogs.h"
 
@@ -28,7 +29,8 @@ struct WindowRig {
     SettingsStore settings{settingsRoot.path()};
     ScriptedDialogs dialogs;
     Form1 form{dialogs, settings, applicationFolder.path()};
-    FileListView* list = form.findChild<FileListView*>("ListView1");
+    FileListView* view = form.findChild<FileListView*>("ListView1");
+    FileList* list = &form.fileList();
 
     explicit WindowRig(const QStringList& entries = {}) {
         for (const QString& entry : entries)
@@ -39,22 +41,20 @@ struct WindowRig {
         form.move(at);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        list->doItemsLayout();
+        view->doItemsLayout();
     }
 
-    QPoint rowCentre(int row) const {
-        return list->visualItemRect(list->topLevelItem(row)).center();
-    }
+    QPoint rowCentre(int row) const { return view->visualRect(list->index(row)).center(); }
 
-    void press(int row) { QTest::mousePress(list->viewport(), Qt::LeftButton, {}, rowCentre(row)); }
+    void press(int row) { QTest::mousePress(view->viewport(), Qt::LeftButton, {}, rowCentre(row)); }
     void release(int row) {
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rowCentre(row));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, rowCentre(row));
     }
     void moveOver(int row, Qt::MouseButtons buttons = Qt::LeftButton) {
         const QPoint at = rowCentre(row);
-        QMouseEvent event(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton,
+        QMouseEvent event(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton,
                           buttons, Qt::NoModifier);
-        QApplication::sendEvent(list->viewport(), &event);
+        QApplication::sendEvent(view->viewport(), &event);
     }
     void dragRows(const QList<int>& rows) {
         press(rows.constFirst());
@@ -62,7 +62,7 @@ struct WindowRig {
             moveOver(row);
         release(rows.constLast());
     }
-    void select(int row) { list->setCurrentItem(list->topLevelItem(row)); }
+    void select(int row) { view->setCurrentIndex(list->index(row)); }
 };
 
 QMimeData* urlData(const QStringList& paths) {
@@ -128,10 +128,10 @@ private slots:
         QCOMPARE(clear->text(), QStringLiteral("Clear List"));
         QCOMPARE(clear->font().pointSizeF(), 11.25);
         QVERIFY(clear->font().bold());
-        QCOMPARE(rig.list->headerItem()->text(0), QStringLiteral("PDF File(s)"));
-        QCOMPARE(rig.list->columnCount(), 1);
-        QCOMPARE(rig.list->header()->sectionSize(0), 467);
-        QVERIFY(rig.list->toolTip().startsWith("Drag and drop files here. Double-click item"));
+        QCOMPARE(rig.list->headerData(0, Qt::Horizontal).toString(), QStringLiteral("PDF File(s)"));
+        QCOMPARE(rig.view->model()->columnCount(), 1);
+        QCOMPARE(rig.view->header()->sectionSize(0), 467);
+        QVERIFY(rig.view->toolTip().startsWith("Drag and drop files here. Double-click item"));
         QCOMPARE(rig.form.findChild<QGroupBox*>("Frame4")->title(), QString());
     }
 
@@ -157,12 +157,12 @@ private slots:
                                    "PushButton5", "Text2",       "PushButton2", "Option3",
                                    "Option4"};
         QStringList chain;
-        QWidget* widget = rig.list;
+        QWidget* widget = rig.view;
         do {
             if (expected.contains(widget->objectName()))
                 chain.append(widget->objectName());
             widget = widget->nextInFocusChain();
-        } while (widget != rig.list);
+        } while (widget != rig.view);
         QCOMPARE(chain, expected);
     }
 
@@ -218,9 +218,9 @@ private slots:
         rig.show();
         auto remove = [&](int row) {
             if (byDoubleClick)
-                QTest::mouseDClick(rig.list->viewport(), Qt::LeftButton, {}, rig.rowCentre(row));
+                QTest::mouseDClick(rig.view->viewport(), Qt::LeftButton, {}, rig.rowCentre(row));
             else
-                QTest::keyClick(rig.list, Qt::Key_Delete, Qt::ShiftModifier);
+                QTest::keyClick(rig.view, Qt::Key_Delete, Qt::ShiftModifier);
         };
         rig.select(1);
         rig.form.setPointer(WindowPointer::Hourglass);
@@ -235,11 +235,11 @@ private slots:
     void removalWithNothingSelected() {
         WindowRig rig({"a", "b"});
         rig.show();
-        rig.list->clearSelection();
-        QTest::keyClick(rig.list, Qt::Key_Delete);
+        rig.view->clearSelection();
+        QTest::keyClick(rig.view, Qt::Key_Delete);
         QCOMPARE(rig.list->count(), 2);
         rig.list->clear();
-        QTest::keyClick(rig.list, Qt::Key_Delete);
+        QTest::keyClick(rig.view, Qt::Key_Delete);
         QCOMPARE(rig.list->count(), 0);
     }
 
@@ -259,15 +259,15 @@ private slots:
         rig.show();
         rig.dragRows(rows);
         QCOMPARE(rig.list->entries(), expected);
-        QCOMPARE(rig.list->currentItem()->text(0), rig.list->text(rows.constLast() + 1));
+        QCOMPARE(rig.view->currentIndex().data().toString(), rig.list->text(rows.constLast() + 1));
     }
 
     // Without a click on an entry there is nothing to drag; one removed since is not dragged.
     void dragWithoutDragItem() {
         WindowRig rig({"a", "b", "c"});
         rig.show();
-        QTest::mousePress(rig.list->viewport(), Qt::LeftButton, {},
-                          rig.list->viewport()->rect().bottomLeft() - QPoint(-5, 5));
+        QTest::mousePress(rig.view->viewport(), Qt::LeftButton, {},
+                          rig.view->viewport()->rect().bottomLeft() - QPoint(-5, 5));
         rig.moveOver(1);
         QCOMPARE(rig.list->entries(), (QStringList{"a", "b", "c"}));
 
@@ -305,20 +305,20 @@ private slots:
             entries.append(QString::number(i));
         WindowRig rig(entries);
         rig.show({0, direction > 0 ? 400 : 0});
-        QScrollBar* bar = rig.list->verticalScrollBar();
+        QScrollBar* bar = rig.view->verticalScrollBar();
         bar->setValue(20);
-        const QRect view = rig.list->viewport()->rect();
+        const QRect view = rig.view->viewport()->rect();
         auto fullyShown = [&](int row) {
-            return view.contains(rig.list->visualItemRect(rig.list->topLevelItem(row)));
+            return view.contains(rig.view->visualRect(rig.list->index(row)));
         };
-        int hover = rig.list->indexOfTopLevelItem(rig.list->itemAt(5, 1));
+        int hover = rig.view->indexAt(QPoint(5, 1)).row();
         while (direction > 0 && fullyShown(hover + 1))
             ++hover;
         const int dragged = direction > 0 ? hover - 1 : hover + 1;
         if (direction == 0) {
-            const int rowY = rig.list->viewport()->mapToGlobal(rig.rowCentre(hover)).y();
+            const int rowY = rig.view->viewport()->mapToGlobal(rig.rowCentre(hover)).y();
             rig.form.move(0, rig.form.y() + 330 - rowY);
-            QTRY_COMPARE(rig.list->viewport()->mapToGlobal(rig.rowCentre(hover)).y(), 330);
+            QTRY_COMPARE(rig.view->viewport()->mapToGlobal(rig.rowCentre(hover)).y(), 330);
         }
         const int first = bar->value();
         rig.press(dragged);
@@ -336,15 +336,15 @@ private slots:
         rig.press(0);
         rig.release(0);
         rig.press(0);
-        QCOMPARE(rig.list->viewport()->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(rig.view->viewport()->cursor().shape(), Qt::ArrowCursor);
         rig.release(0);
         QImage image(32, 32, QImage::Format_ARGB32);
         image.fill(Qt::red);
         QVERIFY(image.save(rig.applicationFolder.path() + "/drag.ico", "ICO"));
         rig.press(1);
-        QCOMPARE(rig.list->viewport()->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(rig.view->viewport()->cursor().shape(), Qt::BitmapCursor);
         rig.release(1);
-        QCOMPARE(rig.list->viewport()->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(rig.view->viewport()->cursor().shape(), Qt::ArrowCursor);
     }
 
     void dropFilesAndFolders() {
@@ -360,11 +360,11 @@ private slots:
             urlData({dir.path() + "/folder", dir.path() + "/loose.doc"}));
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton,
                               Qt::NoModifier);
-        QApplication::sendEvent(rig.list->viewport(), &enter);
+        QApplication::sendEvent(rig.view->viewport(), &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton,
                         Qt::NoModifier);
-        QApplication::sendEvent(rig.list->viewport(), &drop);
+        QApplication::sendEvent(rig.view->viewport(), &drop);
         QCOMPARE(rig.list->entries(),
                  (QStringList{dir.path() + "/folder/a.pdf", dir.path() + "/folder/sub/b.txt",
                               dir.path() + "/loose.doc"}));
@@ -386,10 +386,10 @@ private slots:
             data.setUrls({QUrl("http://example.org/a.pdf")});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
                               Qt::NoModifier);
-        QApplication::sendEvent(rig.list->viewport(), &enter);
+        QApplication::sendEvent(rig.view->viewport(), &enter);
         QVERIFY(!enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(rig.list->viewport(), &drop);
+        QApplication::sendEvent(rig.view->viewport(), &drop);
         QCOMPARE(rig.list->count(), 0);
     }
 

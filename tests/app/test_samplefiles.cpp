@@ -1,8 +1,8 @@
-#include "app/EventPump.h"
 #include "app/SampleFiles.h"
 #include "app/Scrambling.h"
 #include "filelist/FileList.h"
 #include "platform/FileSystem.h"
+#include "support/EventPump.h"
 #include "support/SettingsStore.h"
 #include "testlib/ScriptedDialogs.h"
 
@@ -17,17 +17,6 @@ using namespace flintvale;
 using flintvale::test::ScriptedDialogs;
 
 namespace {
-
-class MemoryFileList : public FileList {
-public:
-    QStringList items;
-
-    int count() const override { return static_cast<int>(items.size()); }
-    QString text(int position) const override { return items.at(position - 1); }
-    void add(const QString& path) override { items.append(path); }
-    void remove(int position) override { items.removeAt(position - 1); }
-    void clear() override { items.clear(); }
-};
 
 QStringList listOpenableFiles(const QString& folder, const QString& pattern) {
     QStringList names;
@@ -49,7 +38,7 @@ struct Installation {
     QTemporaryDir settingsRoot;
     SettingsStore settings{settingsRoot.path()};
     ScriptedDialogs dialogs;
-    EventPump pump;
+    QtEventPump pump;
     SampleFiles samples{settings, dialogs, appFolder.path(), listOpenableFiles, pump};
 
     QString samplesFolder() const { return appFolder.filePath(QStringLiteral("Samples")); }
@@ -131,7 +120,7 @@ private slots:
 
     // Pending events get their turn during long work, once per time slice.
     void pumpLetsEventsRunOncePerSlice() {
-        EventPump pump;
+        QtEventPump pump;
         bool ran = false;
         QTimer::singleShot(0, this, [&] { ran = true; });
         pump.letEventsRun();
@@ -150,10 +139,10 @@ private slots:
         QVERIFY(!snapshot.isEmpty());
         QCOMPARE(UnscrambleText(snapshot, SampleRecordKey), in.listedOrder().join(u'|'));
 
-        MemoryFileList list;
+        FileList list;
         in.dialogs.questionAnswers << true << false;
         in.samples.LoadSampleFiles(list);
-        QCOMPARE(list.items, in.listedOrder());
+        QCOMPARE(list.entries(), in.listedOrder());
         QCOMPARE(in.dialogs.shown.size(), 2);
         QCOMPARE(in.dialogs.shown[0].kind, QStringLiteral("question"));
         QCOMPARE(in.dialogs.shown[0].text, OpenSamplesQuestion);
@@ -163,7 +152,7 @@ private slots:
 
         // A second press adds nothing, and still asks; No opens nothing.
         in.samples.LoadSampleFiles(list);
-        QCOMPARE(list.items, in.listedOrder());
+        QCOMPARE(list.entries(), in.listedOrder());
         QCOMPARE(in.dialogs.shown.size(), 3);
         QCOMPARE(in.dialogs.shown[2].kind, QStringLiteral("question"));
     }
@@ -176,7 +165,7 @@ private slots:
         QVERIFY(QFile::remove(paths[1]));
         in.addSamples({QStringLiteral("later.pdf")});
 
-        MemoryFileList list;
+        FileList list;
         list.add(paths[2]);
         in.dialogs.questionAnswers << false;
         in.samples.LoadSampleFiles(list);
@@ -184,7 +173,7 @@ private slots:
         expected.removeAll(in.sample(QStringLiteral("later.pdf")));
         expected.removeAll(paths[2]);
         expected.prepend(paths[2]);
-        QCOMPARE(list.items, expected);
+        QCOMPARE(list.entries(), expected);
         QCOMPARE(list.count(), 2);
     }
 
@@ -202,7 +191,7 @@ private slots:
         in.samples.RecordSampleFiles();
         QCOMPARE(in.settings.get(SnapshotKey, QStringLiteral("absent")), QString());
 
-        MemoryFileList list;
+        FileList list;
         in.dialogs.questionAnswers << true;
         in.samples.LoadSampleFiles(list);
         QCOMPARE(list.count(), 0);
@@ -213,7 +202,7 @@ private slots:
     void absentRecordAddsNothingButAsks() {
         Installation in;
         in.addSamples({QStringLiteral("a.pdf")});
-        MemoryFileList list;
+        FileList list;
         in.dialogs.questionAnswers << false;
         in.samples.LoadSampleFiles(list);
         QCOMPARE(list.count(), 0);
@@ -224,7 +213,7 @@ private slots:
     void loadFailureIsReportedAndAsksNothing() {
         Installation in;
         in.settings.save(SnapshotKey, QStringLiteral("Ω"));
-        MemoryFileList list;
+        FileList list;
         in.samples.LoadSampleFilesGuarded(list);
         QCOMPARE(list.count(), 0);
         QCOMPARE(in.dialogs.shown.size(), 1);

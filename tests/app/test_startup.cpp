@@ -1,9 +1,10 @@
-#include "app/EventPump.h"
 #include "app/MainWindowLoad.h"
 #include "app/PlayerLink.h"
 #include "app/SampleFiles.h"
 #include "app/Scrambling.h"
 #include "app/StartUp.h"
+#include "convert/FakeConversionWindow.h"
+#include "support/EventPump.h"
 #include "support/SettingsStore.h"
 #include "testlib/ScriptedDialogs.h"
 
@@ -21,12 +22,11 @@ namespace {
 
 // The main window as loading sees it, with the design's state (options 1 and 3 selected, an
 // empty output folder box) and click handling that stores both keys of the group.
-class FakeWindow : public MainWindowSetup {
+class FakeWindow : public test::FakeConversionWindow {
 public:
     explicit FakeWindow(SettingsStore& settings)
         : m_settings(settings) {}
 
-    QStringList calls;
     bool selected[5] = {false, true, false, true, false};
     QString outputFolder;
     bool frameEnabled = true;
@@ -48,20 +48,21 @@ public:
     void setListColumnWidth(int column, int twips) override {
         record(QStringLiteral("width %1 %2").arg(column).arg(twips));
     }
-    void setOutputFolderText(const QString& text) override {
+    QString text2() const override { return outputFolder; }
+    void setText2(const QString& text) override {
         record(QStringLiteral("text2 ") + text);
         if (text != outputFolder) {
             outputFolder = text;
             m_settings.save(QStringLiteral("Text2"), text);
         }
     }
-    void setOutputFolderFrameEnabled(bool enabled) override {
+    void setFrame4Enabled(bool enabled) override {
         record(QStringLiteral("frame4 %1").arg(enabled));
         frameEnabled = enabled;
     }
-    bool isOptionSelected(int option) const override { return selected[option]; }
-    void setOptionState(int option, bool state) override { selected[option] = state; }
-    void optionClicked(int option) override {
+    bool optionValue(Option option) const override { return selected[option]; }
+    void setOptionState(Option option, bool state) override { selected[option] = state; }
+    void optionClicked(Option option) override {
         record(QStringLiteral("click %1").arg(option));
         const int first = option <= 2 ? 1 : 3;
         for (const int each : {first, first + 1})
@@ -83,7 +84,7 @@ struct Start {
     QTemporaryDir settingsRoot;
     SettingsStore settings{settingsRoot.path()};
     ScriptedDialogs dialogs;
-    EventPump pump;
+    QtEventPump pump;
     int listings = 0;
     bool listingFails = false;
     SampleFiles samples{settings, dialogs, appFolder.path(),

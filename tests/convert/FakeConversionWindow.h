@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/ConversionWindow.h"
+#include "convert/MainWindow.h"
 #include "filelist/FileList.h"
 #include "support/WindowPointer.h"
 #include "testlib/RecordingProgress.h"
@@ -12,17 +12,6 @@
 #include <functional>
 
 namespace flintvale::test {
-
-class MemoryFileList : public FileList {
-public:
-    QStringList items;
-
-    int count() const override { return int(items.size()); }
-    QString text(int position) const override { return items.at(position - 1); }
-    void add(const QString& path) override { items.append(path); }
-    void remove(int position) override { items.removeAt(position - 1); }
-    void clear() override { items.clear(); }
-};
 
 class RecordingPointer : public WindowPointer {
 public:
@@ -36,20 +25,21 @@ public:
     }
 };
 
-// The main window as the conversion code sees it, with the option buttons as the window
-// design sets them: many to one, saved to the folder in the box.
-class FakeConversionWindow : public ConversionWindow {
+// The main window, with the option buttons as the window design sets them: many to one, saved
+// to the folder in the box. Loading's calls are recorded.
+class FakeConversionWindow : public MainWindow {
 public:
     std::array<bool, 5> options{false, true, false, true, false}; // indexed by button number
     QString folderText;
     QVector<bool> frame4States;
     // The window's change handler for the output folder box.
     std::function<void()> onText2Changed;
+    QStringList calls;
 
     RecordingProgress bar;
     ProgressIndicator* activeBar = &bar;
     RecordingPointer pointer;
-    MemoryFileList list;
+    FileList list;
     ScriptedDialogs scripted;
 
     void choose(Option option) {
@@ -59,6 +49,10 @@ public:
     }
 
     bool optionValue(Option option) const override { return options[option]; }
+    void setOptionState(Option option, bool selected) override { options[option] = selected; }
+    void optionClicked(Option option) override {
+        calls.append(QStringLiteral("click %1").arg(option));
+    }
     QString text2() const override { return folderText; }
     void setText2(const QString& text) override {
         if (text == folderText)
@@ -72,6 +66,22 @@ public:
     WindowPointer& windowPointer() override { return pointer; }
     FileList& fileList() override { return list; }
     Dialogs& dialogs() override { return scripted; }
+    void applySkin(const QString& applicationFolder) override {
+        calls.append(QStringLiteral("skin ") + applicationFolder);
+    }
+    void setCaption(const QString& caption) override {
+        calls.append(QStringLiteral("caption ") + caption);
+    }
+    void setApplicationIcon() override { calls.append(QStringLiteral("icon")); }
+    void setCustomPointerImage(const QString& cursorFile) override {
+        calls.append(QStringLiteral("pointer ") + cursorFile);
+    }
+    void addListColumn(const QString& header) override {
+        calls.append(QStringLiteral("column ") + header);
+    }
+    void setListColumnWidth(int column, int twips) override {
+        calls.append(QStringLiteral("width %1 %2").arg(column).arg(twips));
+    }
 };
 
 } // namespace flintvale::test

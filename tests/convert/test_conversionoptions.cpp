@@ -8,7 +8,7 @@
 
 using namespace flintvale;
 using namespace flintvale::test;
-using W = ConversionWindow;
+using W = MainWindow;
 
 namespace {
 

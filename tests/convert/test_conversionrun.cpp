@@ -4,6 +4,7 @@
 #include "convert/ConversionRun.h"
 #include "convert/JoinedFile.h"
 #include "convert/PdfJoin.h"
+#include "support/EventPump.h"
 #include "testlib/MinimalPdf.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@
 
 using namespace flintvale;
 using namespace flintvale::test;
-using W = ConversionWindow;
+using W = MainWindow;
 using Behaviour = StandInTools::Behaviour;
 
 namespace {
@@ -31,6 +32,7 @@ struct Bench {
     StandInTools tools;
     QTemporaryDir files;
     FakeConversionWindow window;
+    QtEventPump pump;
     std::unique_ptr<ConversionRun> run;
 
     Bench() {
@@ -41,7 +43,8 @@ struct Bench {
 
     void limitCommandsTo(qsizetype limit) {
         run = std::make_unique<ConversionRun>(
-            window, ConversionSetup{tools.folder(), files.filePath(QStringLiteral("temp")), limit});
+            window, pump,
+            ConversionSetup{tools.folder(), files.filePath(QStringLiteral("temp")), limit});
     }
 
     // A path under the files folder; its folder is made.
@@ -287,7 +290,7 @@ private slots:
 
         Bench bench;
         const QStringList sources{bench.path("src/first.pdf"), bench.path("src/last.pdf")};
-        bench.window.list.items = sources;
+        bench.window.list.setEntries(sources);
         bench.window.choose(W::Option2);
         bench.window.choose(W::Option4);
         for (const QString& source : sources) {
@@ -393,7 +396,7 @@ private slots:
             convertingMeanwhile = bench.run->converting();
             bench.run->PushButton5_Click();
             bench.window.list.add(bench.path("src/3.pdf"));
-            bench.window.list.items.swapItemsAt(0, 1);
+            bench.window.list.swap(1, 2);
             bench.window.choose(W::Option1);
         });
 
@@ -439,7 +442,7 @@ private slots:
         QStringList inputs;
         for (int i = 1; i <= 7; ++i) {
             bench.add({QStringLiteral("docs/part %1.pdf").arg(i)});
-            inputs.append(bench.window.list.items.constLast());
+            inputs.append(bench.window.list.entries().constLast());
         }
         bench.window.choose(W::Option4);
         const qsizetype limit = CommandLength(
@@ -511,7 +514,7 @@ private slots:
             QVERIFY(WriteMinimalPdf(sources[i - 1], i));
             QCOMPARE(pdfPages(sources[i - 1]), i);
         }
-        bench.window.list.items = sources;
+        bench.window.list.setEntries(sources);
 
         bench.run->PushButton5_Click();
 
@@ -539,4 +542,5 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ConversionRunTest)
+#include "support/EventPump.h"
 #include "test_conversionrun.moc"

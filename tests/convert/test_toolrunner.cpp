@@ -1,4 +1,5 @@
 #include "convert/ToolRunner.h"
+#include "support/EventPump.h"
 #include "testlib/RecordingProgress.h"
 
 #include <QFile>
@@ -11,6 +12,18 @@ using namespace flintvale;
 using flintvale::test::RecordingProgress;
 
 namespace {
+
+QtEventPump pump;
+
+// The real pump, counting how often it is asked to wait.
+class CountingPump : public QtEventPump {
+public:
+    int waits = 0;
+    void waitFor(int milliseconds) override {
+        ++waits;
+        QtEventPump::waitFor(milliseconds);
+    }
+};
 
 CommandLine fixture(const QStringList& steering) {
     CommandLine line(QStringLiteral(FIXTURE_TOOL));
@@ -111,7 +124,7 @@ private slots:
         line.word(QStringLiteral("--record")).path(record).word(QStringLiteral("--"));
         for (const QString& each : odd)
             line.path(each);
-        QCOMPARE(RunAndWait(line, 0), 0);
+        QCOMPARE(RunAndWait(line, pump, 0), 0);
         const QStringList expected =
             QStringList{QStringLiteral("--record"), record, QStringLiteral("--")} + odd;
         QCOMPARE(readLines(record), expected);
@@ -119,14 +132,14 @@ private slots:
     }
 
     void exitCodes() {
-        QCOMPARE(RunAndWait(fixture({"--exit", "3"}), 0), 3);
-        QCOMPARE(RunAndWait(fixture({}), 0), 0);
+        QCOMPARE(RunAndWait(fixture({"--exit", "3"}), pump, 0), 3);
+        QCOMPARE(RunAndWait(fixture({}), pump, 0), 0);
     }
 
     void startFailure() {
         RecordingProgress bar;
-        const int code = RunAndWait(CommandLine(QStringLiteral("/nonexistent/pdf2swf")), 0, &bar,
-                                    bar.text(), 0, 1);
+        const int code = RunAndWait(CommandLine(QStringLiteral("/nonexistent/pdf2swf")), pump, 0,
+                                    &bar, bar.text(), 0, 1);
         QCOMPARE(code, runner::StartFailureBase + 53);
         QVERIFY(code < 0);
         QVERIFY(bar.texts.isEmpty());
@@ -135,8 +148,8 @@ private slots:
 
     // A tool that reads its input, or floods its output, must not hang the program.
     void inputIsEmptyAndOutputNeverBlocks() {
-        QCOMPARE(RunAndWait(fixture({"--read-stdin", "--exit", "4"}), 0), 4);
-        QCOMPARE(RunAndWait(fixture({"--stdout-bytes", "20000000", "--exit", "5"}), 0), 5);
+        QCOMPARE(RunAndWait(fixture({"--read-stdin", "--exit", "4"}), pump, 0), 4);
+        QCOMPARE(RunAndWait(fixture({"--stdout-bytes", "20000000", "--exit", "5"}), pump, 0), 5);
     }
 
     void errorOutputTail() {
@@ -144,8 +157,8 @@ private slots:
         for (int i = 1; i <= 8; ++i)
             steering << QStringLiteral("--stderr") << QStringLiteral("line %1").arg(i);
         ToolOutput output;
-        QCOMPARE(RunAndWait(fixture(steering + QStringList{"--exit", "1"}), 0, nullptr, {}, 0, 1,
-                            &output),
+        QCOMPARE(RunAndWait(fixture(steering + QStringList{"--exit", "1"}), pump, 0, nullptr, {}, 0,
+                            1, &output),
                  1);
         QCOMPARE(output.errorTail, (QStringList{"line 4", "line 5", "line 6", "line 7", "line 8"}));
     }
@@ -153,20 +166,27 @@ private slots:
     void shortJobLeavesBarAlone() {
         RecordingProgress bar;
         bar.caption = QStringLiteral("Processing: a.pdf");
-        RunAndWait(fixture({"--sleep", "150"}), 0, &bar, bar.text(), 50, 2);
+        RunAndWait(fixture({"--sleep", "150"}), pump, 0, &bar, bar.text(), 50, 2);
         QCOMPARE(bar.texts, QStringList{"Processing: a.pdf"});
         QVERIFY(bar.values.isEmpty());
 
         RecordingProgress empty;
-        RunAndWait(fixture({}), 0, &empty, QString(), 0, 1);
+        RunAndWait(fixture({}), pump, 0, &empty, QString(), 0, 1);
         QCOMPARE(empty.texts, QStringList{"Progress Bar"});
     }
 
     void windowEventsRunWhileWaiting() {
         bool ran = false;
         QTimer::singleShot(50, this, [&] { ran = true; });
-        RunAndWait(fixture({"--sleep", "400"}), 0);
+        RunAndWait(fixture({"--sleep", "400"}), pump, 0);
         QVERIFY(ran);
+    }
+
+    // The runner waits only through the pump it is given, a poll at a time.
+    void waitsThroughTheGivenPump() {
+        CountingPump counting;
+        RunAndWait(fixture({"--sleep", "400"}), counting, 0);
+        QVERIFY(counting.waits >= 4);
     }
 
     // Ending the program while a tool runs leaves the tool to finish, output and all.
@@ -186,7 +206,7 @@ private slots:
     // The one slow case: a job over five seconds shows the counter and the first creep.
     void longJobCountsAndCreeps() {
         RecordingProgress bar;
-        RunAndWait(fixture({"--sleep", "5600"}), 0, &bar, QString(), 25, 4);
+        RunAndWait(fixture({"--sleep", "5600"}), pump, 0, &bar, QString(), 25, 4);
         QVERIFY(bar.texts.size() >= 2);
         QCOMPARE(bar.texts.first(), QStringLiteral("Please wait.. 0"));
         for (int i = 1; i + 1 < bar.texts.size(); ++i)

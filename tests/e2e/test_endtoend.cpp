@@ -2,6 +2,7 @@
 #include "convert/FakeConversionWindow.h"
 #include "convert/PdfJoin.h"
 #include "platform/ApplicationFolder.h"
+#include "support/EventPump.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,12 +19,14 @@
 
 using namespace flintvale;
 using namespace flintvale::test;
-using W = ConversionWindow;
+using W = MainWindow;
 
 // Conversion runs with the real tools of the application folder (our pdf2swf and the system's
 // pdftk behind its link) on real PDF files; every movie is read back by Debian's yaswfp.
 
 namespace {
+
+QtEventPump pump;
 
 const QString AppFolder = QStringLiteral(FLINTVALE_APP_DIR);
 
@@ -257,7 +260,7 @@ private slots:
         window.choose(manyToOne ? W::Option1 : W::Option2);
         window.choose(besideSources ? W::Option4 : W::Option3);
         window.folderText = box;
-        window.list.items = sources;
+        window.list.setEntries(sources);
         qsizetype limit = SystemCommandLimit();
         if (joinInBatches) {
             limit = CommandLength(JoinCommand(pdftk(), sources.mid(0, 2), joined()));
@@ -268,7 +271,7 @@ private slots:
             QFile stale(joined());
             QVERIFY(stale.open(QIODevice::WriteOnly) && stale.write("stale") > 0);
         }
-        ConversionRun run(window, ConversionSetup{AppFolder, work.filePath("temp"), limit});
+        ConversionRun run(window, pump, ConversionSetup{AppFolder, work.filePath("temp"), limit});
 
         run.PushButton5_Click();
 
@@ -310,15 +313,15 @@ private slots:
         window.choose(W::Option1);
         window.choose(W::Option3);
         window.folderText = work.path();
-        ConversionRun run(window, ConversionSetup{AppFolder, work.filePath("temp"), 1 << 20});
+        ConversionRun run(window, pump, ConversionSetup{AppFolder, work.filePath("temp"), 1 << 20});
         const QString output = work.filePath(QStringLiteral("output.swf"));
 
-        window.list.items = m_sources;
+        window.list.setEntries(m_sources);
         run.PushButton5_Click();
         verifyMovie(output, referenceFrames(m_sources));
 
         const QStringList second = {m_sources[4], m_sources[1]};
-        window.list.items = second;
+        window.list.setEntries(second);
         run.PushButton5_Click();
 
         QCOMPARE(window.scripted.messages().constLast(), "Done.\r\rSWF file created: " + output);
@@ -359,9 +362,9 @@ private slots:
         window.choose(manyToOne ? W::Option1 : W::Option2);
         window.choose(W::Option3);
         window.folderText = box;
-        window.list.items = manyToOne ? QStringList{m_sources[0], damaged}
-                                      : QStringList{m_sources[0], damaged, gone};
-        ConversionRun run(window, ConversionSetup{AppFolder, work.filePath("temp"), 1 << 20});
+        window.list.setEntries(manyToOne ? QStringList{m_sources[0], damaged}
+                                         : QStringList{m_sources[0], damaged, gone});
+        ConversionRun run(window, pump, ConversionSetup{AppFolder, work.filePath("temp"), 1 << 20});
 
         run.PushButton5_Click();
 

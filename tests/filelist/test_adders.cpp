@@ -2,9 +2,10 @@
 #include "filelist/BrowseForFolder.h"
 #include "filelist/ClearList.h"
 #include "filelist/DropAdder.h"
+#include "filelist/FileList.h"
 #include "filelist/FolderAdder.h"
 #include "filelist/OpenDialogAdder.h"
-#include "filelist/StringFileList.h"
+#include "support/EventPump.h"
 #include "support/SettingsStore.h"
 #include "support/WindowPointer.h"
 #include "testlib/ScriptedDialogs.h"
@@ -31,8 +32,9 @@ struct FolderAdderRig {
     SettingsStore settings{settingsRoot.path()};
     ScriptedDialogs dialogs;
     RecordingPointer pointer;
-    StringFileList list;
-    FolderAdder adder{dialogs, settings, pointer, list};
+    FileList list;
+    QtEventPump pump;
+    FolderAdder adder{dialogs, settings, pointer, list, pump};
 };
 
 QStringList relative(const QStringList& paths, const QString& root) {
@@ -51,7 +53,7 @@ private slots:
     void openDialogCancelled() {
         ScriptedDialogs dialogs;
         dialogs.openFilesAnswers.enqueue({});
-        StringFileList list;
+        FileList list;
         AddFilesThroughOpenDialog(dialogs, list);
         QCOMPARE(list.count(), 0);
         QCOMPARE(dialogs.shown.size(), 1);
@@ -65,7 +67,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.openFilesAnswers.enqueue({"/no//such.pdf"});
         dialogs.openFilesAnswers.enqueue({"/no//such.pdf"});
-        StringFileList list;
+        FileList list;
         AddFilesThroughOpenDialog(dialogs, list);
         AddFilesThroughOpenDialog(dialogs, list);
         QCOMPARE(list.entries(), (QStringList{"/no//such.pdf", "/no//such.pdf"}));
@@ -79,7 +81,7 @@ private slots:
         const QString bad = QFile::decodeName(tree.badName({}, false));
         ScriptedDialogs dialogs;
         dialogs.openFilesAnswers.enqueue({a, tree.path("gone.pdf"), bad, b});
-        StringFileList list;
+        FileList list;
         AddFilesThroughOpenDialog(dialogs, list);
         QCOMPARE(list.entries(), (QStringList{a, b}));
         QCOMPARE(dialogs.messages(),
@@ -101,7 +103,7 @@ private slots:
         QVERIFY(ClassicSelectionLength(chosen.mid(0, 140)) <= SelectionLimit);
         ScriptedDialogs dialogs;
         dialogs.openFilesAnswers.enqueue(chosen);
-        StringFileList list;
+        FileList list;
         AddFilesThroughOpenDialog(dialogs, list);
         QCOMPARE(list.count(), 0);
         QCOMPARE(dialogs.messages(),
@@ -212,7 +214,7 @@ private slots:
     void clearList() {
         ScriptedDialogs dialogs;
         RecordingPointer pointer;
-        StringFileList list({"a", "b"});
+        FileList list({"a", "b"});
         pointer.setPointer(WindowPointer::Hourglass);
         ClearListUnlessBusy(list, pointer, dialogs);
         QCOMPARE(list.count(), 2);
@@ -231,8 +233,9 @@ private slots:
         tree.file("dropped/~y.txt");
         tree.file("dropped/sub/z");
         ScriptedDialogs dialogs;
-        StringFileList list;
-        AddDroppedPaths({tilde, tree.path("dropped"), hidden, tilde}, list, dialogs);
+        FileList list;
+        QtEventPump pump;
+        AddDroppedPaths({tilde, tree.path("dropped"), hidden, tilde}, list, dialogs, pump);
         QCOMPARE(relative(list.entries(), tree.root()),
                  (QStringList{"loose/~t.doc", "dropped/x.txt", "dropped/sub/z", "loose/.h.pdf",
                               "loose/~t.doc"}));
@@ -244,8 +247,9 @@ private slots:
         TreeFixture tree;
         const QString a = tree.file("a.pdf");
         ScriptedDialogs dialogs;
-        StringFileList list;
-        AddDroppedPaths({tree.path("gone.pdf"), a}, list, dialogs);
+        FileList list;
+        QtEventPump pump;
+        AddDroppedPaths({tree.path("gone.pdf"), a}, list, dialogs, pump);
         QCOMPARE(list.entries(), QStringList{a});
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY(dialogs.messages()[0].contains(

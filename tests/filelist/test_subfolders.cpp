@@ -1,6 +1,7 @@
 #include "TreeFixture.h"
 #include "filelist/SubFolders.h"
 #include "platform/PlatformError.h"
+#include "support/EventPump.h"
 #include "testlib/ScriptedDialogs.h"
 
 #include <QHash>
@@ -12,6 +13,8 @@ using flintvale::test::ScriptedDialogs;
 using flintvale::test::TreeFixture;
 
 namespace {
+
+QtEventPump pump;
 
 // A folder tree described in memory: each folder with its attributes and sub-folder names,
 // or the number of the failure its listing gives.
@@ -56,14 +59,14 @@ public:
 
 QStringList gather(const QStringList& given, const FolderSystem& system, ScriptedDialogs& dialogs) {
     QStringList folders = given;
-    GetSubDirectories2016(folders, true, dialogs, system);
+    GetSubDirectories2016(folders, true, dialogs, pump, system);
     return folders;
 }
 
 QStringList gatherBelow(const QString& root) {
     ScriptedDialogs dialogs;
     QStringList folders{root + '/'};
-    GetSubDirectories2016(folders, true, dialogs);
+    GetSubDirectories2016(folders, true, dialogs, pump);
     [&] {
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.messages().join('\n')));
     }();
@@ -97,7 +100,7 @@ private slots:
         fake.add("/t/a/a1/");
         ScriptedDialogs dialogs;
         QStringList folders{"/t/"};
-        GetSubDirectories2016(folders, false, dialogs, fake);
+        GetSubDirectories2016(folders, false, dialogs, pump, fake);
         QCOMPARE(folders, (QStringList{"/t/", "/t/a/"}));
     }
 

@@ -1,10 +1,17 @@
-#include "convert/PathHelpers.h"
+#include "support/EventPump.h"
+#include "support/PathHelpers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace flintvale;
+
+namespace {
+
+QtEventPump pump;
+
+} // namespace
 
 class PathHelpersTest : public QObject {
     Q_OBJECT
@@ -111,14 +118,14 @@ private slots:
 
     void quietDeletion() {
         QTemporaryDir dir;
-        DeleteFileQuietly(dir.filePath(QStringLiteral("missing.pdf")));
-        DeleteFileQuietly(dir.path());
+        DeleteFileQuietly(dir.filePath(QStringLiteral("missing.pdf")), pump);
+        DeleteFileQuietly(dir.path(), pump);
         QVERIFY(QFileInfo(dir.path()).isDir());
 
         const QString file = dir.filePath(QStringLiteral("readonly.pdf"));
         QFile(file).open(QIODevice::WriteOnly);
         QFile::setPermissions(file, QFileDevice::ReadOwner);
-        DeleteFileQuietly(file);
+        DeleteFileQuietly(file, pump);
         QVERIFY(!QFile::exists(file));
     }
 };

@@ -1,9 +1,9 @@
 #include "PathHelpers.h"
 
+#include "EventPump.h"
 #include "platform/FileSystem.h"
 #include "platform/PlatformError.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 namespace flintvale {
@@ -73,8 +73,8 @@ QString NormalizeBackslashes(const QString& path, PathStyle style) {
     return QString(2, separator) + collapsePairs(QStringView(path).mid(k), separator);
 }
 
-void DeleteFileQuietly(const QString& path) {
-    QCoreApplication::processEvents();
+void DeleteFileQuietly(const QString& path, EventPump& pump) {
+    pump.runPending();
     try {
         platform::RemoveFile(path);
     } catch (const PlatformError&) {

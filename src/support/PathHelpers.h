@@ -8,6 +8,8 @@
 // of this system, which is what the program itself uses.
 namespace flintvale {
 
+class EventPump;
+
 enum class PathStyle { Native, Windows };
 
 QChar SeparatorOf(PathStyle style);
@@ -27,8 +29,9 @@ QString NameAfterLastBackslash(const QString& text, PathStyle style = PathStyle:
 // path keeps exactly two leading backslashes.
 QString NormalizeBackslashes(const QString& path, PathStyle style = PathStyle::Native);
 
-// Deletes a file if it can, by force if need be; never fails and never reports.
-void DeleteFileQuietly(const QString& path);
+// Lets pending events run, then deletes a file if it can, by force if need be; never fails and
+// never reports.
+void DeleteFileQuietly(const QString& path, EventPump& pump);
 // Deletes a file the plain delete could not; failures pass to the caller.
 void ForceDeleteFile(const QString& path);
 

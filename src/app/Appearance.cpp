@@ -1,7 +1,7 @@
 #include "Appearance.h"
 
-#include "CursorFile.h"
 #include "platform/ApplicationFolder.h"
+#include "support/CursorFile.h"
 
 #include <QApplication>
 #include <QCheckBox>

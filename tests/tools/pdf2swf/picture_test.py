@@ -1,0 +1,237 @@
+#!/usr/bin/python3
+"""Pictures of pdf2swf's movies in a real Flash player: each fixture page (fixtures_pdf.py)
+is converted, played in Ruffle inside headless chromium (player/ruffle_shot.js) at 1x and 3x
+the stage, and compared with poppler's rendering of the same page at the same pixel size.
+
+Run: picture_test.py PATH/TO/pdf2swf [unittest arguments, e.g. PictureTests]
+     PDF2SWF_PICTURES_KEEP=DIR keeps the PDFs, movies and PNGs in DIR to look at.
+
+The measure (picture_compare.py) is the share of pixels, in percent, whose colour differs
+by more than a fifth of the range once both pictures are slightly blurred: antialiasing and
+hinting move a few pixels a little; a wrong fill rule, a lost clip, swapped colours or a
+moved glyph move many pixels a lot.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import fixtures_pdf  # noqa: E402
+import picture_compare  # noqa: E402
+import ruffle_movies  # noqa: E402
+
+TOOL = None
+SHOT = os.path.join(HERE, "player", "ruffle_shot.js")
+SCALES = (1, 3)
+
+# Most a fixture's picture may differ from poppler's, in percent of pixels, at 1x and 3x
+# the stage; None leaves that scale unchecked (the figure is still printed). Each limit lies
+# well below what the fixture's faults measure (FaultTests shows it). Today's movies, a
+# bitmap per page at twice the stage resolution, measured at most 0.01 % at 1x and 0.22 %
+# (text) at 3x: blurred edges at 3x move pixels a little, not past the threshold. The same
+# limits hold for vector movies: what they must not do is draw the page wrongly.
+LIMITS = {
+    "text_truetype": (1.5, 1.5),
+    "text_type1": (1.5, 1.5),
+    "text_cff": (1.5, 1.5),
+    "stars": (1.0, 1.0),
+    "clip": (1.0, 1.0),
+    "dashes": (1.0, 1.0),
+    "jpeg": (2.0, 2.0),
+    "image_mask": (1.0, 1.0),
+    "gradient": (1.0, 1.0),
+    "blend": (1.0, 1.0),
+}
+# Fixtures whose colours tell red from blue, so a red/blue swap of the whole picture is
+# one of their faults too.
+RB_SWAP_FAULT = ("text_truetype", "stars", "jpeg", "gradient", "blend")
+
+
+def limit(name, scale):
+    return LIMITS[name][SCALES.index(scale)]
+
+
+class Pictures:
+    """Everything made once for all tests: PDFs, movies, screenshots and references."""
+    dir = None
+    shots = {}
+    refs = {}
+
+    @classmethod
+    def make(cls):
+        if cls.dir:
+            return
+        keep = os.environ.get("PDF2SWF_PICTURES_KEEP")
+        cls.dir = keep or tempfile.mkdtemp(prefix="pdf2swf-pictures-")
+        os.makedirs(cls.dir, exist_ok=True)
+        jobs = []
+        for name, (_, faults) in fixtures_pdf.FIXTURES.items():
+            pdf = fixtures_pdf.write(cls.dir, name)
+            movie = os.path.join(cls.dir, name + ".swf")
+            convert(pdf, movie)
+            for scale in SCALES:
+                shot = os.path.join(cls.dir, "%s@%dx.ruffle.png" % (name, scale))
+                jobs += [movie, str(scale), shot]
+                cls.shots[name, scale] = shot
+                cls.refs[name, None, scale] = render(pdf, scale)
+                for fault in faults:
+                    cls.refs[name, fault, scale] = render(fixtures_pdf.write(cls.dir, name, fault),
+                                                          scale)
+        play(jobs, os.path.join(cls.dir, "ruffle.log"))
+
+    @classmethod
+    def remove(cls):
+        if cls.dir and not os.environ.get("PDF2SWF_PICTURES_KEEP"):
+            shutil.rmtree(cls.dir)
+
+
+def convert(pdf, movie, *options):
+    result = subprocess.run([TOOL, "-q", *options, pdf, "-o", movie], capture_output=True,
+                            text=True)
+    if result.returncode != 0:
+        raise RuntimeError("pdf2swf failed on %s: %s" % (pdf, result.stderr))
+
+
+def render(pdf, scale, page=1):
+    """poppler's picture of the page at the movie's stage size times scale (the stage is
+    72 dpi at pdf2swf's default zoom)."""
+    base = pdf[:-4] + "@%dx.p%d.poppler" % (scale, page)
+    subprocess.run(["pdftoppm", "-r", str(72 * scale), "-f", str(page), "-l", str(page), "-png",
+                    "-singlefile", pdf, base], check=True)
+    return base + ".png"
+
+
+def play(jobs, log=None, at="drawn", after_ms=500):
+    command = (["node", SHOT, "--at", at, "--after", str(after_ms)] +
+               (["--log", log] if log else []) + jobs)
+    subprocess.run(command, check=True, timeout=600)
+
+
+def tearDownModule():
+    Pictures.remove()
+
+
+class PictureTests(unittest.TestCase):
+    """Each fixture's picture in Ruffle matches poppler's within its limit."""
+
+    @classmethod
+    def setUpClass(cls):
+        Pictures.make()
+
+    def check(self, scale):
+        for name in LIMITS:
+            with self.subTest(fixture=name, scale=scale):
+                most = limit(name, scale)
+                measured = picture_compare.difference(Pictures.shots[name, scale],
+                                                      Pictures.refs[name, None, scale])
+                print("%-14s %dx  %5.2f %% of pixels differ (limit %s)"
+                      % (name, scale, measured, most), file=sys.stderr)
+                if most is None:
+                    continue
+                self.assertLessEqual(measured, most)
+
+    def test_1x(self):
+        self.check(1)
+
+    def test_3x(self):
+        self.check(3)
+
+
+class FaultTests(unittest.TestCase):
+    """Each fixture's limit is far below what its faults measure: a picture with the wrong
+    fill rule, no clip, a moved glyph, red and blue swapped ... would fail. The player's
+    picture is held against poppler's rendering of the faulty page."""
+
+    @classmethod
+    def setUpClass(cls):
+        Pictures.make()
+
+    def test_faults_exceed_limits(self):
+        for name, (_, faults) in fixtures_pdf.FIXTURES.items():
+            for scale in SCALES:
+                most = limit(name, scale)
+                if most is None:
+                    continue
+                shot = Pictures.shots[name, scale]
+                wrong = {fault: Pictures.refs[name, fault, scale] for fault in faults}
+                if name in RB_SWAP_FAULT:
+                    wrong["rb_swap"] = picture_compare.rb_swapped(Pictures.refs[name, None, scale])
+                for fault, reference in wrong.items():
+                    with self.subTest(fixture=name, fault=fault, scale=scale):
+                        measured = picture_compare.difference(shot, reference)
+                        print("%-14s %-22s %dx  %5.2f %% (limit %s)"
+                              % (name, fault, scale, measured, most), file=sys.stderr)
+                        self.assertGreater(measured, 2 * most)
+
+
+class FirstPageTests(unittest.TestCase):
+    """Page 1 is on the stage as soon as the player reports the movie loaded, not one frame
+    interval (4 s at the default rate) later."""
+
+    @classmethod
+    def setUpClass(cls):
+        keep = os.environ.get("PDF2SWF_PICTURES_KEEP")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+        cls.dir = tempfile.mkdtemp(prefix="pdf2swf-first-page-", dir=keep)
+        pdf = os.path.join(cls.dir, "two_pages.pdf")
+        with open(pdf, "wb") as fh:
+            fh.write(two_page_pdf(cls.dir))
+        cls.page1 = render(pdf, 1, page=1)
+        cls.page2 = render(pdf, 1, page=2)
+        cls.movie = os.path.join(cls.dir, "two_pages.swf")
+        convert(pdf, cls.movie)
+
+    @classmethod
+    def tearDownClass(cls):
+        if not os.environ.get("PDF2SWF_PICTURES_KEEP"):
+            shutil.rmtree(cls.dir)
+
+    def shot_at_loaded(self, movie):
+        shot = movie[:-4] + ".loaded.png"
+        play([movie, "1", shot], at="loaded")
+        return shot
+
+    def assert_page_one(self, shot):
+        self.assertLessEqual(picture_compare.difference(shot, self.page1), limit("stars", 1))
+
+    # Ruffle runs a movie's frame 1 only once one frame interval has passed; pdf2swf's
+    # movies do not yet carry the change below. Remove the mark with that change: an
+    # unexpected success fails the run.
+    @unittest.expectedFailure
+    def test_movie_shows_page_one_when_loaded(self):
+        self.assert_page_one(self.shot_at_loaded(self.movie))
+
+    def test_patched_movie_shows_page_one_when_loaded(self):
+        """The change proposed for the tag sequence, applied to today's movie by hand."""
+        patched = self.movie[:-4] + ".patched.swf"
+        with open(self.movie, "rb") as fh, open(patched, "wb") as out:
+            out.write(ruffle_movies.with_first_page_at_once(fh.read()))
+        self.assert_page_one(self.shot_at_loaded(patched))
+
+    def test_patched_movie_still_turns_pages(self):
+        """With the change, page 2 follows one page interval later, as before: 6 s after
+        loading, page 2 is on the stage (4 to 8 s)."""
+        patched = self.movie[:-4] + ".patched.swf"
+        with open(self.movie, "rb") as fh, open(patched, "wb") as out:
+            out.write(ruffle_movies.with_first_page_at_once(fh.read()))
+        shot = patched[:-4] + ".later.png"
+        play([patched, "1", shot], at="loaded", after_ms=6000)
+        self.assertLessEqual(picture_compare.difference(shot, self.page2), limit("clip", 1))
+
+
+def two_page_pdf(directory):
+    """The stars page, then the clip page, joined by hand into one PDF."""
+    paths = [fixtures_pdf.write(directory, name) for name in ("stars", "clip")]
+    subprocess.run(["pdfunite", *paths, os.path.join(directory, "joined.pdf")], check=True)
+    with open(os.path.join(directory, "joined.pdf"), "rb") as fh:
+        return fh.read()
+
+
+if __name__ == "__main__":
+    TOOL = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
