@@ -13,13 +13,22 @@ const QString RunEnd = QStringLiteral("--end of run--");
 StandInTools::StandInTools()
     : m_record(m_folder.filePath(QStringLiteral("record.txt"))) {}
 
+QString StandInTools::outputArgumentOf(const QString& name) {
+    return name == QStringLiteral("pdftk")
+               ? QStringLiteral("\"$(for last do :; done; printf '%s' \"$last\")\"")
+               : QStringLiteral("\"$3\"");
+}
+
 void StandInTools::pdf2swf(const Behaviour& behaviour) {
-    write(QStringLiteral("pdf2swf"), behaviour, QStringLiteral("\"$3\""));
+    write(QStringLiteral("pdf2swf"), behaviour, outputArgumentOf(QStringLiteral("pdf2swf")));
 }
 
 void StandInTools::pdftk(const Behaviour& behaviour) {
-    write(QStringLiteral("pdftk"), behaviour,
-          QStringLiteral("\"$(for last do :; done; printf '%s' \"$last\")\""));
+    write(QStringLiteral("pdftk"), behaviour, outputArgumentOf(QStringLiteral("pdftk")));
+}
+
+void StandInTools::becomeFixture(const QString& name, const QStringList& arguments) {
+    write(name, {}, outputArgumentOf(name), arguments);
 }
 
 void StandInTools::realPdftk() {
@@ -28,12 +37,12 @@ void StandInTools::realPdftk() {
 }
 
 void StandInTools::write(const QString& name, const Behaviour& behaviour,
-                         const QString& outputArgument) {
+                         const QString& outputArgument, const QStringList& fixture) {
     QString script = QStringLiteral("#!/bin/sh\n");
     script += QStringLiteral("printf '%s\\n' \"$0\" \"$@\" '%1' >> '%2'\n").arg(RunEnd, m_record);
-    if (!behaviour.fixture.isEmpty()) {
+    if (!fixture.isEmpty()) {
         script += QStringLiteral("exec '%1'").arg(QStringLiteral(FIXTURE_TOOL));
-        for (const QString& argument : behaviour.fixture)
+        for (const QString& argument : fixture)
             script += argument == QStringLiteral("{output}")
                           ? QLatin1Char(' ') + outputArgument
                           : QStringLiteral(" '%1'").arg(argument);

@@ -19,9 +19,6 @@ public:
         QString failingInput;
         // Seconds to wait before doing anything else.
         QString sleep;
-        // When given, the tool becomes the fixture tool with these arguments once it has
-        // recorded its run; "{output}" stands for its output path.
-        QStringList fixture;
     };
 
     StandInTools();
@@ -29,6 +26,9 @@ public:
     QString folder() const { return m_folder.path(); }
     void pdf2swf(const Behaviour& behaviour);
     void pdftk(const Behaviour& behaviour);
+    // The tool (pdf2swf or pdftk) becomes the fixture tool with these arguments once it has
+    // recorded its run; "{output}" stands for its output path.
+    void becomeFixture(const QString& name, const QStringList& arguments);
     // Makes pdftk the real one of the system.
     void realPdftk();
 
@@ -37,7 +37,9 @@ public:
 
 private:
     // outputArgument: the shell expression naming the output file.
-    void write(const QString& name, const Behaviour& behaviour, const QString& outputArgument);
+    void write(const QString& name, const Behaviour& behaviour, const QString& outputArgument,
+               const QStringList& fixture = {});
+    static QString outputArgumentOf(const QString& name);
 
     QTemporaryDir m_folder;
     QString m_record;

@@ -217,7 +217,7 @@ private slots:
             expected.append(bench.pdf2swfRun(bench.path(sources[i]), bench.path(outputs[i])));
             QVERIFY(QFileInfo::exists(bench.path(outputs[i])));
             captions.append("Processing: " + QFileInfo(sources[i]).fileName());
-            values.append(double(i + 1) / sources.size() * 100);
+            values.append(double(i) / sources.size() * 100); // the start of its share
         }
         QCOMPARE(bench.tools.runs(), expected);
         QCOMPARE(captionsOf(bench.window.bar), captions + QStringList{"Progress Bar"});
@@ -257,7 +257,8 @@ private slots:
             inputs.append(bench.path(source));
         QCOMPARE(bench.tools.runs(), (QVector<QStringList>{bench.pdftkRun(inputs, joined),
                                                            bench.pdf2swfRun(joined, output)}));
-        QCOMPARE(bench.window.bar.values, (QVector<double>{1.0 / 3 * 100, 2.0 / 3 * 100, 100, 0}));
+        // The join's share first, then the conversion's from its end.
+        QCOMPARE(bench.window.bar.values, (QVector<double>{0, run::JoinShare, 0}));
         QCOMPARE(captionsOf(bench.window.bar), QStringList{"Progress Bar"});
         QCOMPARE(bench.lastMessage(), "Done.\r\rSWF file created: " + output);
         QVERIFY(QFileInfo::exists(joined));

@@ -2,8 +2,10 @@
 #include "support/EventPump.h"
 #include "testlib/RecordingProgress.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -189,18 +191,24 @@ private slots:
         QVERIFY(counting.waits >= 4);
     }
 
-    // Ending the program while a tool runs leaves the tool to finish, output and all.
-    void toolOutlivesTheProgram() {
+    // Ending the program while a tool runs ends the tool with it: its result never appears,
+    // and nothing is left in the temporary folder.
+    void toolEndsWithTheProgram() {
         QTemporaryDir dir;
+        QTemporaryDir temporary;
         const QString result = dir.filePath(QStringLiteral("result.swf"));
         QProcess runner;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        runner.setProcessEnvironment(environment);
         runner.start(QStringLiteral(ABANDONING_RUNNER),
                      {"--sleep", "400", "--stderr", "late warning", "--stdout-bytes", "200000",
                       "--write", result});
         QVERIFY(runner.waitForFinished(5000));
         QCOMPARE(runner.exitCode(), 0);
+        QTest::qWait(800);
         QVERIFY(!QFile::exists(result));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(result), 5000);
+        QVERIFY(QDir(temporary.path()).isEmpty());
     }
 
     // The one slow case: a job over five seconds shows the counter and the first creep.
