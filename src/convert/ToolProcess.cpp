@@ -19,6 +19,7 @@ ToolProcess::ToolProcess(int windowStyle, QObject* parent)
     platform::StartInOwnGroup(m_process);
     m_process.setStandardInputFile(QProcess::nullDevice());
     m_force.setSingleShot(true);
+    m_force.setTimerType(Qt::PreciseTimer);
     m_sweep.setInterval(SweepMilliseconds);
     connect(&m_force, &QTimer::timeout, this, [this] { signalTool(SIGKILL); });
     connect(&m_sweep, &QTimer::timeout, this, &ToolProcess::sweep);

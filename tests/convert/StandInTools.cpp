@@ -27,8 +27,9 @@ void StandInTools::pdftk(const Behaviour& behaviour) {
     write(QStringLiteral("pdftk"), behaviour, outputArgumentOf(QStringLiteral("pdftk")));
 }
 
-void StandInTools::becomeFixture(const QString& name, const QStringList& arguments) {
-    write(name, {}, outputArgumentOf(name), arguments);
+void StandInTools::becomeFixture(const QString& name, const QStringList& arguments,
+                                 const QString& inputPart) {
+    write(name, {}, outputArgumentOf(name), arguments, inputPart);
 }
 
 void StandInTools::realPdftk() {
@@ -37,16 +38,18 @@ void StandInTools::realPdftk() {
 }
 
 void StandInTools::write(const QString& name, const Behaviour& behaviour,
-                         const QString& outputArgument, const QStringList& fixture) {
+                         const QString& outputArgument, const QStringList& fixture,
+                         const QString& fixtureInputPart) {
     QString script = QStringLiteral("#!/bin/sh\n");
     script += QStringLiteral("printf '%s\\n' \"$0\" \"$@\" '%1' >> '%2'\n").arg(RunEnd, m_record);
     if (!fixture.isEmpty()) {
-        script += QStringLiteral("exec '%1'").arg(QStringLiteral(FIXTURE_TOOL));
+        script += QStringLiteral("case \"$1\" in *'%1'*) exec '%2'")
+                      .arg(fixtureInputPart, QStringLiteral(FIXTURE_TOOL));
         for (const QString& argument : fixture)
             script += argument == QStringLiteral("{output}")
                           ? QLatin1Char(' ') + outputArgument
                           : QStringLiteral(" '%1'").arg(argument);
-        script += QLatin1Char('\n');
+        script += QStringLiteral(";; esac\n");
     }
     if (!behaviour.sleep.isEmpty())
         script += QStringLiteral("sleep %1\n").arg(behaviour.sleep);

@@ -1,33 +1,17 @@
 #include "convert/ToolProcess.h"
+#include "testlib/ProcessProbe.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/types.h>
 
 using namespace flintvale;
+using namespace flintvale::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-pid_t pidIn(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    return pid_t(f.readAll().trimmed().toInt());
-}
-
-// Whether a process with that number runs; one that has ended but awaits its parent does not.
-bool alive(pid_t pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const char state = text.at(text.lastIndexOf(')') + 2);
-    return state != 'Z' && state != 'X';
-}
 
 struct Run {
     ToolProcess tool;
@@ -69,7 +53,7 @@ private slots:
         QTemporaryDir dir;
         const QString pidFile = dir.filePath(QStringLiteral("pid"));
         Run run({"--ignore-term", "--pid-file", pidFile, "--sleep", "60000"});
-        QTRY_VERIFY(pidIn(pidFile) > 0);
+        QTRY_VERIFY(PidIn(pidFile) > 0);
         QElapsedTimer timer;
         timer.start();
         run.tool.stop(300ms);
@@ -77,7 +61,7 @@ private slots:
         QVERIFY(run.tool.isRunning());
         QTRY_VERIFY_WITH_TIMEOUT(run.ended, 5000);
         QVERIFY(timer.elapsed() >= 300);
-        QVERIFY(!alive(pidIn(pidFile)));
+        QVERIFY(!ProcessRuns(PidIn(pidFile)));
     }
 
     // Nothing a tool prints can stop the lines or grow without bound.
@@ -101,10 +85,10 @@ private slots:
         const QString script = QStringLiteral("'%1' --pid-file '%2' --sleep 60000; :")
                                    .arg(QStringLiteral(FIXTURE_TOOL), pidFile);
         Run run({"-c", script}, QStringLiteral("/bin/sh"));
-        QTRY_VERIFY(pidIn(pidFile) > 0);
+        QTRY_VERIFY(PidIn(pidFile) > 0);
         run.tool.stop();
         QTRY_VERIFY_WITH_TIMEOUT(run.ended, 5000);
-        QVERIFY(!alive(pidIn(pidFile)));
+        QVERIFY(!ProcessRuns(PidIn(pidFile)));
     }
 
     // What a tool leaves running behind it when it exits is ended before the run is over.
@@ -115,8 +99,8 @@ private slots:
                                    .arg(QStringLiteral(FIXTURE_TOOL), pidFile);
         Run run({"-c", script}, QStringLiteral("/bin/sh"));
         QTRY_VERIFY_WITH_TIMEOUT(run.ended, 5000);
-        QVERIFY(pidIn(pidFile) > 0);
-        QVERIFY(!alive(pidIn(pidFile)));
+        QVERIFY(PidIn(pidFile) > 0);
+        QVERIFY(!ProcessRuns(PidIn(pidFile)));
         QCOMPARE(run.tool.exitCode(), 0);
     }
 
@@ -143,9 +127,9 @@ private slots:
         const QString pidFile = dir.filePath(QStringLiteral("pid"));
         {
             Run run({"--ignore-term", "--pid-file", pidFile, "--sleep", "60000"});
-            QTRY_VERIFY(pidIn(pidFile) > 0);
+            QTRY_VERIFY(PidIn(pidFile) > 0);
         }
-        QVERIFY(!alive(pidIn(pidFile)));
+        QVERIFY(!ProcessRuns(PidIn(pidFile)));
     }
 };
 
