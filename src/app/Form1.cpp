@@ -12,6 +12,7 @@
 #include "filelist/ListFiles.h"
 #include "filelist/OpenDialogAdder.h"
 #include "platform/DesktopFolder.h"
+#include "support/Dialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
