@@ -4,6 +4,7 @@
 // request, which only the forced end after the grace time can stop.
 #include "FakeConversionWindow.h"
 #include "convert/ConversionRun.h"
+#include "support/EventPump.h"
 #include "testlib/MinimalPdf.h"
 
 #include <QCoreApplication>
@@ -26,11 +27,12 @@ struct Stopped {
 
 Stopped stopOnce(const QString& applicationFolder, const QString& pdf, const QString& out) {
     test::FakeConversionWindow window;
-    window.choose(ConversionWindow::Option2);
-    window.choose(ConversionWindow::Option3);
+    window.choose(MainWindow::Option2);
+    window.choose(MainWindow::Option3);
     window.folderText = out;
     window.list.add(pdf);
-    ConversionRun run(window, {applicationFolder, QDir::tempPath(), 1 << 20});
+    QtEventPump pump;
+    ConversionRun run(window, pump, {applicationFolder, QDir::tempPath(), 1 << 20});
 
     QElapsedTimer sinceStop;
     Stopped result;

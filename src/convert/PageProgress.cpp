@@ -44,12 +44,14 @@ double PageValue(const PageProgress& progress, double start, double share) {
 }
 
 QString PageCaption(const QString& name, const PageProgress& progress) {
-    if (name.isEmpty())
-        return QStringLiteral("page %1 of %2").arg(progress.done).arg(progress.total);
-    return QStringLiteral("%1 \u2014 page %2 of %3")
-        .arg(name)
-        .arg(progress.done)
-        .arg(progress.total);
+    QString caption;
+    caption.reserve(name.size() + 32);
+    if (!name.isEmpty())
+        caption.append(name).append(QStringLiteral(" \u2014 "));
+    return caption.append(QLatin1String("page "))
+        .append(QString::number(progress.done))
+        .append(QLatin1String(" of "))
+        .append(QString::number(progress.total));
 }
 
 } // namespace flintvale
