@@ -220,7 +220,12 @@ void Form1::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    if (m_closeAfterRun || !m_dialogs.question(CloseQuestion))
+    if (m_closeAfterRun || m_askingToClose)
+        return;
+    m_askingToClose = true;
+    const bool stopAndClose = m_dialogs.question(CloseQuestion);
+    m_askingToClose = false;
+    if (!stopAndClose)
         return;
     if (!converting())
         return m_unload();

@@ -134,6 +134,7 @@ private:
     std::function<void()> m_unload;
     // The window closes once the run under way has ended.
     bool m_closeAfterRun = false;
+    bool m_askingToClose = false;
 };
 
 } // namespace flintvale
