@@ -394,9 +394,16 @@ private slots:
             verifyMovie(box + "/Sample 1 - Getting Started.swf", referenceFrames({m_sources[0]}));
         }
     }
-    // A long many-to-one run stopped while pdf2swf converts: the tool is gone at once, and
-    // neither the movie nor its temporary file is left.
-    void stopWhileConverting() {
+    // A long many-to-one run stopped while pdftk (a script that starts Java) joins, or while
+    // pdf2swf converts: every process of the tool is gone at once, and neither the joined file
+    // nor the movie nor a temporary file is left.
+    void stopMidRun_data() {
+        QTest::addColumn<bool>("joining");
+        QTest::newRow("while joining") << true;
+        QTest::newRow("while converting") << false;
+    }
+    void stopMidRun() {
+        QFETCH(bool, joining);
         QTemporaryDir work;
         const QString long1 = work.filePath(QStringLiteral("long 1.pdf"));
         const QString long2 = work.filePath(QStringLiteral("long 2.pdf"));
@@ -407,10 +414,12 @@ private slots:
         window.folderText = box;
         window.list.setEntries({long1, long2});
         ConversionRun run(window, pump, ConversionSetup{AppFolder, work.filePath("temp"), 1 << 20});
+        // The tool at work: pdftk writes the joined file, pdf2swf into the box.
+        const QString working = joining ? joined() : box;
         QTimer watcher;
         QElapsedTimer sinceStop;
         QObject::connect(&watcher, &QTimer::timeout, [&] {
-            if (window.bar.current < run::JoinShare || !anyProcessMentions(box))
+            if ((window.bar.current < run::JoinShare) != joining || !anyProcessMentions(working))
                 return;
             watcher.stop();
             sinceStop.start();
@@ -421,11 +430,13 @@ private slots:
         run.PushButton5_Click();
 
         QVERIFY(sinceStop.isValid());
-        QVERIFY2(sinceStop.elapsed() < 1500, "pdf2swf did not end on the polite request");
+        QVERIFY2(sinceStop.elapsed() < 1500, "the tool did not end on the polite request");
         verifyAtRest(window, run);
         QCOMPARE(window.scripted.messages().constLast(),
                  QStringLiteral("Conversion stopped.\r\rNo SWF file was created."));
-        QVERIFY(!anyProcessMentions(box));
+        QVERIFY(!anyProcessMentions(working));
+        if (joining)
+            QVERIFY(!QFileInfo::exists(joined()));
         QCOMPARE(QDir(box).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
     }
