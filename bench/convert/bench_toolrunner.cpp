@@ -86,7 +86,7 @@ int main(int argc, char* argv[]) {
            runs, withPages);
     std::printf("  bar after the last run: %.1f, \"%s\"\n", bar.value(), qPrintable(bar.text()));
 
-    // The lines alone: cut from 64 KiB pieces, read, and turned into a value and caption.
+    // The lines alone, cut from 64 KiB pieces and read; then what showing one on the bar costs.
     QByteArray piece;
     for (int page = 1; piece.size() < 65536; page = page % pages + 1)
         piece += QByteArrayLiteral("page ") + QByteArray::number(page) + " of " +
@@ -109,9 +109,10 @@ int main(int argc, char* argv[]) {
     for (int page = 1; page <= 100000; ++page)
         caption = PageCaption(QStringLiteral("report.pdf"), {page % pages + 1, pages});
     const double perCaption = double(timer.nsecsElapsed()) / 100000;
-    std::printf("reading a progress line: %.0f ns (%lld lines); making its caption: %.0f ns\n",
-                perLine, qlonglong(count), perCaption);
-    std::printf("  so %d pages cost %.3f ms per run (target: within 0.05 ms)\n", pages,
-                pages * (perLine + perCaption) / 1e6);
+    std::printf("reading a progress line: %.0f ns (%lld lines)\n", perLine, qlonglong(count));
+    std::printf("  so %d page lines cost %.3f ms per run (target: within 0.05 ms)\n", pages,
+                pages * perLine / 1e6);
+    std::printf("showing pages on the bar, at most once a poll (10 a second): %.0f ns each\n",
+                perCaption);
     return sum > 0 ? 0 : 1;
 }

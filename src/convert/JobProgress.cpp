@@ -22,19 +22,25 @@ template <typename Touch> void JobProgress::touch(Touch&& change) {
 }
 
 void JobProgress::line(QByteArrayView text) {
-    const auto progress = ParsePageProgress(text);
-    if (!progress || progress == m_pages)
+    if (const auto progress = ParsePageProgress(text))
+        m_pages = progress;
+}
+
+void JobProgress::showPages() {
+    if (m_pages == m_shown)
         return;
-    m_pages = progress;
+    m_shown = m_pages;
     touch([&](ProgressIndicator& bar) {
-        bar.setValue(PageValue(*progress, m_job.start, m_job.share));
-        bar.setText(PageCaption(m_job.name, *progress));
+        bar.setValue(PageValue(*m_pages, m_job.start, m_job.share));
+        bar.setText(PageCaption(m_job.name, *m_pages));
     });
 }
 
 void JobProgress::poll() {
-    if (!m_bar || m_pages)
+    if (!m_bar)
         return;
+    if (m_pages)
+        return showPages();
     ++m_polls;
     if (m_polls < runner::CaptionFromPoll)
         return;
@@ -46,6 +52,8 @@ void JobProgress::poll() {
 }
 
 void JobProgress::finish() {
+    if (m_pages)
+        showPages();
     touch([&](ProgressIndicator& bar) { bar.setText(runner::RestingCaption(m_job.caption)); });
     if (m_failure)
         std::rethrow_exception(std::exchange(m_failure, nullptr));

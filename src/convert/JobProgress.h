@@ -12,9 +12,10 @@ namespace flintvale {
 class ProgressIndicator;
 
 // What the bar shows while one tool runs. A tool that reports its pages moves the bar through
-// the job's share as they finish and names the file and the page in the caption. For a tool
-// that reports nothing, the caption counts the wait from the fiftieth poll and the value creeps
-// forward within the job's share. A failure of the bar ends its updates; it is kept and
+// the job's share as they finish and names the file and the page in the caption, at the next
+// poll: a tool may report far more pages in a tenth of a second than are worth showing. For a
+// tool that reports nothing, the caption counts the wait from the fiftieth poll and the value
+// creeps forward within the job's share. A failure of the bar ends its updates; it is kept and
 // raised by finish(), once the tool has ended, never from inside the event loop.
 class JobProgress {
 public:
@@ -37,18 +38,21 @@ public:
     void line(QByteArrayView text);
     // One poll of the wait, every runner::PollMilliseconds.
     void poll();
-    // The job's end: the caption back to the one it began with. Throws the bar's first failure.
+    // The job's end: the last pages shown, then the caption back to the one it began with.
+    // Throws the bar's first failure.
     void finish();
 
     const std::optional<PageProgress>& pages() const { return m_pages; }
 
 private:
     template <typename Touch> void touch(Touch&& change);
+    void showPages();
 
     ProgressIndicator* m_bar;
     Job m_job;
     int m_polls = 0;
     std::optional<PageProgress> m_pages;
+    std::optional<PageProgress> m_shown;
     std::exception_ptr m_failure;
 };
 

@@ -579,13 +579,9 @@ private slots:
         QVERIFY(!QFileInfo::exists(bench.path(QStringLiteral("out/b-slow.swf"))));
         QVERIFY(!ProcessRuns(PidIn(pidFile)));
         QCOMPARE(bench.lastMessage(), "Conversion stopped.\r\rSWF file created: " + first);
-        // The second entry's pages moved the bar through its share, 33 to 66.
-        QCOMPARE(captionsOf(bench.window.bar).mid(2, 4),
-                 (QStringList{"b-slow.pdf \u2014 page 1 of 4", "b-slow.pdf \u2014 page 2 of 4",
-                              "b-slow.pdf \u2014 page 3 of 4", "b-slow.pdf \u2014 page 4 of 4"}));
-        QCOMPARE(
-            bench.window.bar.values.mid(2, 4),
-            (QVector<double>{33 + 100.0 / 12, 33 + 200.0 / 12, 33 + 300.0 / 12, 33 + 400.0 / 12}));
+        // The second entry's last page moved the bar to the end of its share, 33 + 33.3.
+        QVERIFY(bench.window.bar.texts.contains("b-slow.pdf \u2014 page 4 of 4"));
+        QVERIFY(bench.window.bar.values.contains(33 + 400.0 / 12));
         bench.verifyAtRest();
     }
 
@@ -652,15 +648,16 @@ private slots:
         bench.add({"a.pdf", "b.pdf"});
         bench.window.folderText = bench.path(QStringLiteral("out/x")).chopped(1);
         bench.tools.becomeFixture(QStringLiteral("pdf2swf"),
-                                  before + QStringList{"--pages", "4", "5", "--write", "{output}"});
+                                  before +
+                                      QStringList{"--pages", "4", "150", "--write", "{output}"});
 
         bench.run->PushButton5_Click();
 
         QCOMPARE(bench.window.bar.values, (QVector<double>{0, 10, 32.5, 55, 77.5, 100, 0}));
         QCOMPARE(captionsOf(bench.window.bar),
-                 (QStringList{"Progress Bar", "output.swf \u2014 page 1 of 4", "output.swf \u2014 page 2 of 4",
-                              "output.swf \u2014 page 3 of 4", "output.swf \u2014 page 4 of 4",
-                              "Progress Bar"}));
+                 (QStringList{"Progress Bar", "output.swf \u2014 page 1 of 4",
+                              "output.swf \u2014 page 2 of 4", "output.swf \u2014 page 3 of 4",
+                              "output.swf \u2014 page 4 of 4", "Progress Bar"}));
         QVERIFY(bench.lastMessage().startsWith(QLatin1String("Done.")));
         bench.verifyAtRest();
     }
