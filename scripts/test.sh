@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds Flintvale and runs the whole test suite; fails when any test fails.
+# Builds Flintvale and runs the whole test suite; fails when any test fails. Run as root, the
+# permission-dependent tests run a second time as an unprivileged user.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/build.sh"
 ctest --test-dir "$top/build" --output-on-failure --parallel 2
+# Root skips the cases that depend on file permissions; they run again as an ordinary user.
+bash "$top/scripts/permission-tests.sh"

@@ -61,17 +61,17 @@ void ApplySkin(QWidget* window, const QString& applicationFolder) {
     window->setStyleSheet(readSkin(skin));
 }
 
-std::optional<QCursor> LoadHandCursor(const QString& path) {
+QCursor LoadHandCursor(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        throw std::runtime_error("The pointer file " + path.toStdString() +
+                                 " could not be read: " + file.errorString().toStdString());
     const QByteArray data = file.readAll();
     const std::optional<QPoint> hotSpot = CursorHotSpot(data);
-    if (!hotSpot)
-        return std::nullopt;
-    const QImage image = QImage::fromData(data, "cur");
+    const QImage image = hotSpot ? QImage::fromData(data, "cur") : QImage();
     if (image.isNull())
-        return std::nullopt;
+        throw std::runtime_error("The pointer file " + path.toStdString() +
+                                 " is not a readable pointer");
     return QCursor(QPixmap::fromImage(image), hotSpot->x(), hotSpot->y());
 }
 

@@ -2,7 +2,6 @@
 
 #include <QCursor>
 #include <QString>
-#include <optional>
 
 class QWidget;
 
@@ -14,9 +13,9 @@ namespace flintvale {
 // when the file is there but cannot be read; the colours set by then stay.
 void ApplySkin(QWidget* window, const QString& applicationFolder);
 
-// The hand pointer from a Windows cursor file, with the hot spot the file gives. No value when
-// the file is missing or is no readable cursor.
-std::optional<QCursor> LoadHandCursor(const QString& path);
+// The hand pointer from a Windows cursor file, with the hot spot the file gives. Throws
+// std::runtime_error naming the file when it cannot be read as a cursor.
+QCursor LoadHandCursor(const QString& path);
 
 // The list's drag pointer from an icon file, its hot spot in the middle; the arrow when the
 // file is missing or unreadable.

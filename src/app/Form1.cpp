@@ -290,8 +290,7 @@ void Form1::setApplicationIcon() {
 }
 
 void Form1::setCustomPointerImage(const QString& cursorFile) {
-    if (const auto cursor = LoadHandCursor(cursorFile))
-        setCustomPointer(*cursor);
+    setCustomPointer(LoadHandCursor(cursorFile));
 }
 
 void Form1::addListColumn(const QString& header) {

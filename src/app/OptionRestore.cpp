@@ -36,9 +36,9 @@ void AssignOption(MainWindow& window, int option, bool selected) {
 
 void RestoreOption(MainWindow& window, int option, const SettingsStore& settings) {
     checkOption(option);
-    const int designDefault = option % 2 == 1 ? 1 : 0;
+    const bool designDefault = option % 2 == 1;
     const QString key = QStringLiteral("Option") + QString::number(option);
-    AssignOption(window, option, SettingToBool(settings.get(key, designDefault)));
+    AssignOption(window, option, settings.getBool(key, designDefault));
 }
 
 } // namespace flintvale

@@ -8,6 +8,8 @@
 #include "support/SettingsStore.h"
 #include "support/StepGuard.h"
 
+#include <stdexcept>
+
 namespace flintvale {
 
 namespace {
@@ -39,7 +41,15 @@ void SampleFiles::RecordSampleFiles() {
 }
 
 void SampleFiles::LoadSampleFiles(FileList& list) {
-    const QString record = UnscrambleText(m_settings.get(SnapshotKey), SampleRecordKey, m_pump);
+    QString record;
+    try {
+        record = UnscrambleText(m_settings.get(SnapshotKey), SampleRecordKey, m_pump);
+    } catch (const std::invalid_argument&) {
+        // A record damaged from outside would fail every click; make it again as at a first
+        // start.
+        RecordSampleFiles();
+        record = UnscrambleText(m_settings.get(SnapshotKey), SampleRecordKey, m_pump);
+    }
     for (const QString& path : record.split(RecordSeparator, Qt::SkipEmptyParts))
         if (FileExists(path) && !ListContains(list, path))
             list.add(path);

@@ -37,7 +37,8 @@ public:
     void RecordSampleFiles();
 
     // Appends the recorded files that still exist and are not listed yet, then offers to open
-    // the samples folder. Failures pass to the caller.
+    // the samples folder. A record that cannot be read is made afresh first. Failures pass to
+    // the caller.
     void LoadSampleFiles(FileList& list);
 
     // The button's handler: LoadSampleFiles with any failure reported, never thrown.

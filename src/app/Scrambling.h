@@ -16,8 +16,9 @@ inline const QString SampleRecordKey = QStringLiteral("quorvyne");
 QString ScrambleText(const QString& text, const QString& key, EventPump& pump);
 QString ScrambleText(const QString& text, const QString& key);
 
-// The inverse of ScrambleText. Throws std::invalid_argument for an empty key or a character
-// outside U+0001 to U+00FF, which scrambling never produces.
+// The inverse of ScrambleText. The Windows-1252 characters for the codes 128 to 159 (U+20AC and
+// the like) are read as those codes. Throws std::invalid_argument for an empty key or any other
+// character outside U+0001 to U+00FF, which scrambling never produces.
 QString UnscrambleText(const QString& text, const QString& key, EventPump& pump);
 QString UnscrambleText(const QString& text, const QString& key);
 

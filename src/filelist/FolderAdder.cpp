@@ -13,6 +13,18 @@
 
 namespace flintvale {
 
+QString ExtensionFromAnswer(const QString& answer) {
+    qsizetype start = answer.startsWith(QLatin1String("*.")) ? 1 : 0;
+    while (start < answer.size() && answer[start] == QLatin1Char('.'))
+        ++start;
+    return answer.mid(start);
+}
+
+QString NoFileFoundMessage(const QString& folder, const QString& pattern) {
+    return QStringLiteral("No file matching %1 was found in %2 or in any folder below it.")
+        .arg(pattern, folder);
+}
+
 FolderAdder::FolderAdder(Dialogs& dialogs, SettingsStore& settings, WindowPointer& pointer,
                          FileList& list, EventPump& pump)
     : m_dialogs(dialogs)
@@ -25,8 +37,8 @@ void FolderAdder::run() {
     StepGuard guard(m_dialogs, AddFolderLocation);
     QString extension;
     guard.step(100, [&] {
-        extension =
-            m_dialogs.input(ExtensionPrompt, {}, m_settings.get(ExtensionKey, DefaultExtension));
+        extension = ExtensionFromAnswer(
+            m_dialogs.input(ExtensionPrompt, {}, m_settings.get(ExtensionKey, DefaultExtension)));
         if (!extension.isEmpty())
             m_settings.save(ExtensionKey, extension);
     });
@@ -44,8 +56,11 @@ void FolderAdder::run() {
     QStringList folders;
     guard.step(114, [&] { folders = {NormalizeBackslashes(chosen + QDir::separator())}; });
     guard.step(116, [&] { GetSubDirectories2016(folders, true, m_dialogs, m_pump); });
-    AppendFolderFiles(m_list, folders, QStringLiteral("*.") + extension, guard, m_pump);
+    const QString pattern = QStringLiteral("*.") + extension;
+    const int listed = AppendFolderFiles(m_list, folders, pattern, guard, m_pump);
     guard.step(136, [&] { m_pointer.setPointer(WindowPointer::Default); });
+    if (listed == 0)
+        guard.step(138, [&] { m_dialogs.message(NoFileFoundMessage(chosen, pattern)); });
 }
 
 } // namespace flintvale

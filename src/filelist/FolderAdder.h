@@ -19,9 +19,17 @@ inline const QString ExtensionKey = QStringLiteral("Extension");
 inline const QString DefaultExtension = QStringLiteral("pdf");
 inline const QString LastFolderKey = QStringLiteral("LastFolder");
 
+// The extension an answer to the prompt means: a leading "*" before a dot and leading dots are
+// dropped, so "*.pdf", ".pdf" and "pdf" all mean pdf; "*" alone stays and means every file.
+QString ExtensionFromAnswer(const QString& answer);
+
+// The message of a scan that listed no file at all.
+QString NoFileFoundMessage(const QString& folder, const QString& pattern);
+
 // "Add All PDF File(s) In Folder": asks for an extension (kept at once) and a folder (kept
 // once chosen), then appends every admitted file with that extension of the folder and of
-// every folder below it, breadth first. The window shows the busy pointer meanwhile.
+// every folder below it, breadth first, and says so when no file was listed at all. The
+// window shows the busy pointer meanwhile.
 class FolderAdder {
 public:
     FolderAdder(Dialogs& dialogs, SettingsStore& settings, WindowPointer& pointer, FileList& list,

@@ -30,12 +30,14 @@ QString AdmittedFolderFile(const QString& folder, const QString& name, StepGuard
     return NormalizeBackslashes(path);
 }
 
-void AppendFolderFiles(FileList& list, const QStringList& folders, const QString& pattern,
-                       StepGuard& guard, EventPump& pump) {
+int AppendFolderFiles(FileList& list, const QStringList& folders, const QString& pattern,
+                      StepGuard& guard, EventPump& pump) {
+    int listed = 0;
     for (const QString& gathered : folders) {
         const QString folder = platform::IsDriveRoot(gathered) ? gathered : gathered.chopped(1);
         QStringList names;
         guard.step(122, [&] { names = ListFiles(folder, pattern); });
+        listed += static_cast<int>(names.size());
         for (const QString& name : names) {
             const QString path = AdmittedFolderFile(folder, name, guard);
             if (!path.isEmpty())
@@ -44,6 +46,7 @@ void AppendFolderFiles(FileList& list, const QStringList& folders, const QString
         }
         pump.letEventsRun();
     }
+    return listed;
 }
 
 } // namespace flintvale

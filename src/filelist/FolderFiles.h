@@ -15,9 +15,9 @@ class StepGuard;
 QString AdmittedFolderFile(const QString& folder, const QString& name, StepGuard& guard);
 
 // Appends the admitted files of each gathered folder (each ending with a separator) that
-// match pattern, folder by folder. Lets pending events run now and then, so that the window
-// keeps answering through long lists.
-void AppendFolderFiles(FileList& list, const QStringList& folders, const QString& pattern,
-                       StepGuard& guard, EventPump& pump);
+// match pattern, folder by folder, and returns how many files were listed, admitted or not.
+// Lets pending events run now and then, so that the window keeps answering through long lists.
+int AppendFolderFiles(FileList& list, const QStringList& folders, const QString& pattern,
+                      StepGuard& guard, EventPump& pump);
 
 } // namespace flintvale

@@ -1,17 +1,16 @@
 #include "DesktopFolder.h"
 
-#include "PlatformError.h"
-
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace flintvale::platform {
 
 QString DesktopFolder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (folder.isEmpty())
-        throw PlatformError(PlatformError::PathNotFound,
-                            QStringLiteral("The desktop folder of this user is unknown"));
+    // Servers and minimal desktops often have no desktop folder; results then go home.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
     return QDir::toNativeSeparators(QDir::cleanPath(folder));
 }
 

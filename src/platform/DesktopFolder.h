@@ -4,8 +4,8 @@
 
 namespace flintvale::platform {
 
-// The current user's desktop folder, without a trailing separator. Throws PlatformError when
-// the desktop cannot tell one.
+// The current user's desktop folder when it exists, otherwise the home folder; without a
+// trailing separator.
 QString DesktopFolder();
 
 } // namespace flintvale::platform

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -25,6 +26,15 @@ namespace {
 [[noreturn]] void throwNotFound(const QString& path) {
     throw PlatformError(PlatformError::PathNotFound,
                         QStringLiteral("Path not found: %1").arg(path));
+}
+
+// Listings come out in one order on every platform and file system: case-blind, ties in
+// code-point order.
+void sortNames(QStringList& names) {
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int blind = a.compare(b, Qt::CaseInsensitive);
+        return blind != 0 ? blind < 0 : a.toUcs4() < b.toUcs4();
+    });
 }
 
 } // namespace
@@ -113,9 +123,9 @@ void RemoveFile(const QString& path) {
         throw PlatformError::fromErrno(errno, path);
 }
 
+// The folder's permissions decide whether a name may be removed, so no mode is touched; unlink
+// removes a link itself, never its target.
 void ForceRemoveFile(const QString& path) {
-    QFile file(path);
-    file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     RemoveFile(path);
 }
 
@@ -153,6 +163,7 @@ QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKi
             names.append(name);
     }
     ::closedir(dir);
+    sortNames(names);
     return names;
 }
 
@@ -233,6 +244,7 @@ QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKi
         if (wildcard.matches(it.fileName()))
             names.append(it.fileName());
     }
+    sortNames(names);
     return names;
 }
 

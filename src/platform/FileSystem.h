@@ -24,7 +24,8 @@ int FileAttributes(const QString& path);
 
 // Removes one file; never a folder.
 void RemoveFile(const QString& path);
-// Removes a file that RemoveFile could not, such as one without write permission.
+// Removes a file that RemoveFile could not, such as a read-only one on Windows. On POSIX, where
+// the folder decides, it changes no mode and removes a link, never its target.
 void ForceRemoveFile(const QString& path);
 
 // True for an existing regular file (links followed) that opens for reading without blocking.
@@ -34,8 +35,8 @@ bool CanOpenForReading(const QString& path);
 enum class EntryKind { Files, Folders };
 
 // The names in folder that match the case-blind wildcard pattern ("*", "?"; "*.*" matches
-// every name), hidden ones included, in the order the file system returns them. "." and ".."
-// are never returned.
+// every name), hidden ones included, sorted case-blind with ties in code-point order, whatever
+// order the file system keeps them in. "." and ".." are never returned.
 QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind);
 
 // A case-blind wildcard pattern, compiled once for the many names of a listing.

@@ -48,6 +48,23 @@ void SettingsStore::save(const QString& key, const QString& value) {
     SaveSetting(SettingsApplication, SettingsSection, key, value);
 }
 
+bool SettingsStore::getBool(const QString& key, bool defaultValue) const {
+    const QString text = get(key, defaultValue ? 1 : 0);
+    try {
+        return SettingToBool(text);
+    } catch (const SettingsError&) {
+        throw SettingsError(
+            QStringLiteral(
+                "The setting \"%1\" in %2 holds \"%3\", which is neither True nor False.")
+                .arg(key, placeOf(SettingsApplication), text)
+                .toStdString());
+    }
+}
+
+QString SettingsStore::placeOf(const QString& application) const {
+    return platform::OpenSettingsArea(application, m_root)->fileName();
+}
+
 bool SettingToBool(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)

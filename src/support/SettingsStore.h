@@ -36,6 +36,13 @@ public:
     QString get(const QString& key, int defaultValue) const;
     void save(const QString& key, const QString& value);
 
+    // A truth value under this program's section. Throws SettingsError naming the key, the
+    // stored text and the place of the settings when the text is not a truth value.
+    bool getBool(const QString& key, bool defaultValue) const;
+
+    // Where the settings of an application are kept: a file, or a registry key on Windows.
+    QString placeOf(const QString& application) const;
+
 private:
     QString m_root;
 };

@@ -25,7 +25,9 @@ using namespace flintvale;
 
 namespace {
 
-const QString Resources = QStringLiteral(RESOURCES_DIR);
+// A copy of the resources stands elsewhere when the tests run as another user.
+const QString Resources =
+    qEnvironmentVariable("FLINTVALE_RESOURCES_DIR", QStringLiteral(RESOURCES_DIR));
 
 // A window with one control of each kind the skin cares about.
 struct Window {
@@ -151,17 +153,23 @@ private slots:
     }
 
     void handCursorLoadsWithItsHotSpot() {
-        const auto hand = LoadHandCursor(Resources + QStringLiteral("/HAND-M.CUR"));
-        QVERIFY(hand);
-        QCOMPARE(hand->hotSpot(), QPoint(5, 0));
-        QCOMPARE(hand->pixmap().size(), QSize(32, 32));
-        QCOMPARE(hand->shape(), Qt::BitmapCursor);
+        const QCursor hand = LoadHandCursor(Resources + QStringLiteral("/HAND-M.CUR"));
+        QCOMPARE(hand.hotSpot(), QPoint(5, 0));
+        QCOMPARE(hand.pixmap().size(), QSize(32, 32));
+        QCOMPARE(hand.shape(), Qt::BitmapCursor);
 
         QTemporaryDir folder;
         writeFile(folder.filePath(QStringLiteral("broken.cur")), cursorHeader(2, 1, 4, 4));
-        QVERIFY(!LoadHandCursor(folder.filePath(QStringLiteral("missing.cur"))));
-        QVERIFY(!LoadHandCursor(folder.filePath(QStringLiteral("broken.cur"))));
-        QVERIFY(!LoadHandCursor(Resources + QStringLiteral("/drag.ico")));
+        for (const QString& unreadable : {folder.filePath(QStringLiteral("missing.cur")),
+                                          folder.filePath(QStringLiteral("broken.cur")),
+                                          Resources + QStringLiteral("/drag.ico")}) {
+            try {
+                LoadHandCursor(unreadable);
+                QFAIL(qPrintable(unreadable + QStringLiteral(" was taken for a pointer")));
+            } catch (const std::runtime_error& e) {
+                QVERIFY2(QString::fromStdString(e.what()).contains(unreadable), e.what());
+            }
+        }
     }
 
     void dragCursorFallsBackToTheArrow() {

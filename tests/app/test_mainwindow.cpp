@@ -131,6 +131,26 @@ private slots:
         QVERIFY(window.dialogs.shown.isEmpty());
     }
 
+    // A hand pointer file that is there but is no pointer is reported at its own step; the
+    // window loads on.
+    void damagedHandPointerIsReported() {
+        QTemporaryDir settingsRoot, applicationFolder;
+        const QString hand = applicationFolder.filePath(QStringLiteral("HAND-M.CUR"));
+        QFile file(hand);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a pointer");
+        file.close();
+        SettingsStore store(settingsRoot.path());
+        LoadedWindow window(store, applicationFolder.path());
+        QCOMPARE(window.dialogs.messages().size(), 1);
+        const QString message = window.dialogs.messages().first();
+        QVERIFY2(message.contains(hand), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("Form1.Form_Load at line 106")),
+                 qPrintable(message));
+        QCOMPARE(window.dialogs.shown.first().title, QStringLiteral("Application Error"));
+        QCOMPARE(window.selectedOptions(), (QStringList{"Option1", "Option3"}));
+    }
+
     // Clicks store both keys of the pair at once, and the next start restores them.
     void choicesSurviveARestart() {
         QTemporaryDir settingsRoot, applicationFolder;
@@ -183,6 +203,36 @@ private slots:
         QCOMPARE(window.dialogs.messages().size(), errorBoxes);
         if (errorBoxes)
             QVERIFY(window.dialogs.messages().first().contains(QLatin1String("at line 138")));
+    }
+
+    // Each bad value is described with its setting, its text and the settings file; the options
+    // keep the design's state, and the next click stores good values.
+    void badStoredValuesAreNamed() {
+        QTemporaryDir settingsRoot, applicationFolder;
+        SettingsStore store(settingsRoot.path());
+        const QStringList stored{"maybe", "", "yes", "1 2"};
+        for (int n = 1; n <= 4; ++n)
+            store.save(QStringLiteral("Option%1").arg(n), stored[n - 1]);
+        const QString file = settingsRoot.filePath(QStringLiteral("Kelvaro.ini"));
+        {
+            LoadedWindow window(store, applicationFolder.path());
+            QCOMPARE(window.selectedOptions(), (QStringList{"Option1", "Option3"}));
+            const QStringList messages = window.dialogs.messages();
+            QCOMPARE(messages.size(), 4);
+            for (int n = 1; n <= 4; ++n) {
+                const QString expected =
+                    QStringLiteral("The setting \"Option%1\" in %2 holds \"%3\", which is neither "
+                                   "True nor False.\r\nin Brackmoor2021/08/31.Form1.Form_Load at "
+                                   "line %4\r\r")
+                        .arg(QString::number(n), file, stored[n - 1], QString::number(136 + 2 * n));
+                QVERIFY2(messages[n - 1].startsWith(expected), qPrintable(messages[n - 1]));
+            }
+            QTest::mouseClick(window.option(2), Qt::LeftButton);
+            QTest::mouseClick(window.option(4), Qt::LeftButton);
+        }
+        LoadedWindow again(store, applicationFolder.path());
+        QCOMPARE(again.dialogs.messages(), QStringList{});
+        QCOMPARE(again.selectedOptions(), (QStringList{"Option2", "Option4"}));
     }
 
     void browseButtonFillsTheFolderBox() {

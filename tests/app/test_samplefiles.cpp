@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +108,33 @@ private slots:
         QCOMPARE(ScrambleText(QStringLiteral("é"), SampleRecordKey), QString::fromLatin1("5\x1f"));
         QCOMPARE(UnscrambleText(QString::fromLatin1("5\x1f"), SampleRecordKey),
                  QStringLiteral("é"));
+    }
+
+    // A record written through Windows' narrow registry calls and read through the wide ones
+    // comes back with the codes 128 to 159 as Windows-1252 characters; they count as those codes.
+    void windowsCharactersReadAsTheirCodes() {
+        const QString record = QStringLiteral("C:\\Program Files\\Flintvale\\Samples\\Sample 1 - "
+                                              "Getting Started.pdf|C:\\x\\0,1;2.pdf");
+        const QString scrambled = ScrambleText(record, SampleRecordKey);
+        const QByteArray bytes = scrambled.toLatin1();
+        QStringDecoder windows1252("windows-1252");
+        QVERIFY(windows1252.isValid());
+        const QString throughWindows = windows1252.decode(bytes);
+        QVERIFY(throughWindows != scrambled);
+        QCOMPARE(UnscrambleText(throughWindows, SampleRecordKey), record);
+
+        // Each of the 27 characters; the five codes Windows-1252 leaves free come back as they are.
+        int mapped = 0;
+        for (int code = 128; code <= 159; ++code) {
+            const QString character = windows1252.decode(QByteArray(1, char(code)));
+            QCOMPARE(character.size(), 1);
+            if (character[0].unicode() > 255) {
+                ++mapped;
+                QCOMPARE(UnscrambleText(character, SampleRecordKey),
+                         UnscrambleText(QString(QChar(code)), SampleRecordKey));
+            }
+        }
+        QCOMPARE(mapped, 27);
     }
 
     void scramblingRefusesWhatItCannotCarry() {
@@ -209,17 +237,36 @@ private slots:
         QCOMPARE(in.dialogs.shown.size(), 1);
     }
 
-    // A record damaged from outside stops the load before the question, reported at label 100.
-    void loadFailureIsReportedAndAsksNothing() {
+    // A record that cannot be read is made again, as at a first start, and the click goes on.
+    void damagedRecordIsMadeAfresh() {
         Installation in;
+        const QStringList paths = in.addSamples({QStringLiteral("a.pdf")});
         in.settings.save(SnapshotKey, QStringLiteral("Ω"));
         FileList list;
+        in.dialogs.questionAnswers << false;
         in.samples.LoadSampleFilesGuarded(list);
+        QCOMPARE(list.entries(), paths);
+        QCOMPARE(in.dialogs.messages(), QStringList{});
+        QCOMPARE(UnscrambleText(in.settings.get(SnapshotKey), SampleRecordKey), paths[0]);
+    }
+
+    // When even the new record fails, the failure is reported at label 100 and nothing asked.
+    void loadFailureIsReportedAndAsksNothing() {
+        Installation in;
+        in.addSamples({QStringLiteral("a.pdf")});
+        in.settings.save(SnapshotKey, QStringLiteral("Ω"));
+        SampleFiles samples{in.settings, in.dialogs, in.appFolder.path(),
+                            [](const QString&, const QString&) -> QStringList {
+                                throw std::runtime_error("Permission denied");
+                            },
+                            in.pump};
+        FileList list;
+        samples.LoadSampleFilesGuarded(list);
         QCOMPARE(list.count(), 0);
         QCOMPARE(in.dialogs.shown.size(), 1);
         QCOMPARE(in.dialogs.shown[0].kind, QStringLiteral("message"));
-        QVERIFY(in.dialogs.shown[0].text.contains(
-            QStringLiteral("in Brackmoor2021/08/31.Form1.PushButton7_Click at line 100")));
+        QVERIFY(in.dialogs.shown[0].text.startsWith(QStringLiteral(
+            "Permission denied\r\nin Brackmoor2021/08/31.Form1.PushButton7_Click at line 100")));
     }
 };
 

@@ -168,15 +168,40 @@ private slots:
         QCOMPARE(rig.dialogs.messages(), QStringList{});
     }
 
+    // Each folder's files and sub-folders in name order, case-blind; still level by level.
+    void folderAdderAddsInNameOrder() {
+        TreeFixture tree;
+        for (const char* name : {"b.pdf", "B/x.pdf", "C.pdf", "a/z/y.pdf", "A.pdf", "a/y.pdf"})
+            tree.file(QString::fromLatin1(name));
+        FolderAdderRig rig;
+        rig.dialogs.inputAnswers.enqueue("pdf");
+        rig.dialogs.pickFolderAnswers.enqueue(tree.root());
+        rig.adder.run();
+        QCOMPARE(relative(rig.list.entries(), tree.root()),
+                 (QStringList{"A.pdf", "b.pdf", "C.pdf", "a/y.pdf", "B/x.pdf", "a/z/y.pdf"}));
+    }
+
+    // A leading "*" and dots typed before the extension are dropped, also from what is stored.
     void folderAdderExtensionPatterns_data() {
         QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("every file") << "*" << QStringList{"a.pdf", "b.txt", "c"};
-        QTest::newRow("wildcard") << "t?t" << QStringList{"b.txt"};
-        QTest::newRow("leading dot makes two") << ".txt" << QStringList{};
+        QTest::newRow("every file") << "*"
+                                    << "*" << QStringList{"a.pdf", "b.txt", "c"};
+        QTest::newRow("star-dot-star") << "*.*"
+                                       << "*" << QStringList{"a.pdf", "b.txt", "c"};
+        QTest::newRow("wildcard") << "t?t"
+                                  << "t?t" << QStringList{"b.txt"};
+        QTest::newRow("leading dot") << ".txt"
+                                     << "txt" << QStringList{"b.txt"};
+        QTest::newRow("star and dot") << "*.txt"
+                                      << "txt" << QStringList{"b.txt"};
+        QTest::newRow("dots") << "..pdf"
+                              << "pdf" << QStringList{"a.pdf"};
     }
     void folderAdderExtensionPatterns() {
         QFETCH(QString, extension);
+        QFETCH(QString, stored);
         QFETCH(QStringList, expected);
         TreeFixture tree;
         for (const char* name : {"a.pdf", "b.txt", "c"})
@@ -188,6 +213,42 @@ private slots:
         QStringList added = relative(rig.list.entries(), tree.root());
         added.sort();
         QCOMPARE(added, expected);
+        QCOMPARE(rig.settings.get("Extension"), stored);
+        QCOMPARE(rig.dialogs.messages(), QStringList{});
+    }
+
+    // A dot alone means no extension at all: the click ends as if cancelled.
+    void folderAdderDotAloneEndsTheClick() {
+        FolderAdderRig rig;
+        rig.dialogs.inputAnswers.enqueue(".");
+        rig.adder.run();
+        QCOMPARE(rig.dialogs.shown.size(), 1);
+        QCOMPARE(rig.settings.get("Extension", "none"), QStringLiteral("none"));
+    }
+
+    // A scan that lists no file at all says so, naming the folder and the pattern; files
+    // listed but not admitted say nothing.
+    void folderAdderSaysWhenNothingIsListed() {
+        TreeFixture tree;
+        tree.file("a/notes.txt");
+        FolderAdderRig rig;
+        rig.dialogs.inputAnswers.enqueue("pdf");
+        rig.dialogs.pickFolderAnswers.enqueue(tree.root());
+        rig.adder.run();
+        QCOMPARE(rig.list.count(), 0);
+        QCOMPARE(rig.dialogs.messages(), QStringList{"No file matching *.pdf was found in " +
+                                                     tree.root() + " or in any folder below it."});
+        QCOMPARE(rig.dialogs.shown.last().title, QString());
+        QCOMPARE(rig.pointer.values,
+                 (QList<int>{WindowPointer::Hourglass, WindowPointer::Default}));
+
+        tree.file("a/~draft.pdf");
+        FolderAdderRig again;
+        again.dialogs.inputAnswers.enqueue("pdf");
+        again.dialogs.pickFolderAnswers.enqueue(tree.root());
+        again.adder.run();
+        QCOMPARE(again.list.count(), 0);
+        QCOMPARE(again.dialogs.messages(), QStringList{});
     }
 
     // Events run during the scan; a "Clear List" among them meets the busy pointer.

@@ -73,14 +73,20 @@ private slots:
     void permissionDeniedIs70() {
         if (::geteuid() == 0)
             QSKIP("root may enter any folder");
-        QDir(m_dir.path()).mkdir(QStringLiteral("locked"));
-        QFile::setPermissions(path("locked"), QFileDevice::Permissions());
+        // A folder of its own, so that the shared one lists as the other cases expect.
+        QTemporaryDir dir;
+        const QString locked = dir.filePath(QStringLiteral("locked"));
+        QDir(dir.path()).mkdir(QStringLiteral("locked"));
+        QFile::setPermissions(locked, QFileDevice::Permissions());
+        int number = 0;
         try {
-            ListDirectory(path("locked"), QStringLiteral("*"), EntryKind::Files);
-            QFAIL("no failure");
+            ListDirectory(locked, QStringLiteral("*"), EntryKind::Files);
         } catch (const PlatformError& e) {
-            QCOMPARE(e.number(), PlatformError::PermissionDenied);
+            number = e.number();
         }
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        QCOMPARE(number, int(PlatformError::PermissionDenied));
     }
 
     void openTest_data() {
@@ -125,6 +131,24 @@ private slots:
                  expected.size());
     }
 
+    // Whatever order the file system keeps them in, files and folders alike come sorted
+    // case-blind, ties in code-point order.
+    void listingIsSorted() {
+        QTemporaryDir dir;
+        for (const char* name : {"sixty", "Beta", "letter", "10", "landscape", "beta", "Zulu",
+                                 "seven", "_x", "one", "9", "alpha"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        for (const char* name : {"gamma", "beta-dir", "Alpha-dir", "alpha-dir", "Gamma"})
+            QVERIFY(QDir(dir.path()).mkdir(QString::fromLatin1(name)));
+        QCOMPARE(ListDirectory(dir.path(), QStringLiteral("*"), EntryKind::Files),
+                 (QStringList{"10", "9", "_x", "alpha", "Beta", "beta", "landscape", "letter",
+                              "one", "seven", "sixty", "Zulu"}));
+        QCOMPARE(ListDirectory(dir.path(), QStringLiteral("*"), EntryKind::Folders),
+                 (QStringList{"Alpha-dir", "alpha-dir", "beta-dir", "Gamma", "gamma"}));
+    }
+
     void wildcards_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("name");
@@ -157,6 +181,34 @@ private slots:
         QFile::setPermissions(path("readonly.pdf"), QFileDevice::ReadOwner);
         ForceRemoveFile(path("readonly.pdf"));
         QVERIFY(!QFile::exists(path("readonly.pdf")));
+    }
+
+    // Forcing changes no mode: a link goes, its read-only target stays as it was.
+    void forcedRemovalOfALink() {
+        touch(QStringLiteral("target.pdf"));
+        ::chmod(QFile::encodeName(path("target.pdf")).constData(), 0400);
+        QVERIFY(QFile::link(path("target.pdf"), path("forced.pdf")));
+        ForceRemoveFile(path("forced.pdf"));
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(path("forced.pdf")).constData(), &st) != 0);
+        QVERIFY(::stat(QFile::encodeName(path("target.pdf")).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0400));
+    }
+
+    // A folder that forbids removal keeps the file, and the file keeps its mode.
+    void forcedRemovalInALockedFolder() {
+        if (::geteuid() == 0)
+            QSKIP("root may remove from any folder");
+        QDir(m_dir.path()).mkdir(QStringLiteral("kept"));
+        touch(QStringLiteral("kept/file.pdf"));
+        const QByteArray file = QFile::encodeName(path("kept/file.pdf"));
+        ::chmod(file.constData(), 0400);
+        ::chmod(QFile::encodeName(path("kept")).constData(), 0500);
+        QVERIFY_THROWS_EXCEPTION(PlatformError, ForceRemoveFile(path("kept/file.pdf")));
+        ::chmod(QFile::encodeName(path("kept")).constData(), 0700);
+        struct stat st {};
+        QVERIFY(::stat(file.constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0400));
     }
 
     void narrowEncoding() {
