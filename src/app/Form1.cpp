@@ -110,7 +110,7 @@ Form1::Form1(Dialogs& dialogs, SettingsStore& settings, QString applicationFolde
 }
 
 Form1::~Form1() {
-    if (isBusy())
+    if (m_pointer == Hourglass)
         QApplication::restoreOverrideCursor();
 }
 
@@ -317,11 +317,11 @@ void Form1::optionClicked(Option option) {
 
 // The hourglass shows over the whole window, whatever pointer a control has of its own.
 void Form1::setPointer(int value) {
-    const bool wasBusy = isBusy();
+    const bool wasHourglass = m_pointer == Hourglass;
     m_pointer = value;
-    if (isBusy() && !wasBusy)
+    if (value == Hourglass && !wasHourglass)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (!isBusy() && wasBusy)
+    else if (value != Hourglass && wasHourglass)
         QApplication::restoreOverrideCursor();
 
     if (value == Arrow)

@@ -3,10 +3,13 @@
 #include "CheckedToolRun.h"
 #include "ConversionMessages.h"
 #include "JoinedFile.h"
+#include "JoinedFileLock.h"
 #include "PdfJoin.h"
 #include "ProgressIndicator.h"
+#include "RunPlan.h"
 #include "filelist/FileList.h"
 #include "platform/ApplicationFolder.h"
+#include "platform/FileSystem.h"
 #include "support/Dialogs.h"
 #include "support/EventPump.h"
 #include "support/PathHelpers.h"
@@ -86,7 +89,7 @@ void ConversionRun::PushButton5_Click() {
         }))
         return refuse(guard, messages::FolderMissing, 126);
     guard.step(130, [&] {
-        m_window.windowPointer().setPointer(WindowPointer::Hourglass);
+        m_window.windowPointer().beginBusy();
         if (m_underWay)
             m_underWay(true);
     });
@@ -104,9 +107,25 @@ void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
     ToolVerdict joining{false, {}};
     ToolVerdict converting{false, {}};
     QString output;
+    QVector<messages::Failure> special;
+    std::optional<JoinedFileLock> lock;
+    QString heldElsewhere;
 
+    if (guard.testToLeave(133, [&] {
+            special = SpecialSources(choices.entries, &platform::IsSpecialFile);
+            return !special.isEmpty();
+        }))
+        return endRun(guard, messages::ConversionFailed(special), 154);
     guard.step(
         134, [&] { joined = JoinedFilePath(m_setup.applicationFolder, m_setup.temporaryFolder); });
+    // Held from the delete to the end of the conversion: another window's run would otherwise
+    // delete, write or read this same file meanwhile.
+    if (guard.testToLeave(135, [&] {
+            if (!joined.isEmpty())
+                heldElsewhere = lock.emplace(joined).take();
+            return !heldElsewhere.isEmpty();
+        }))
+        return endRun(guard, heldElsewhere, 154);
     guard.step(136, [&] { DeleteFileQuietly(joined, m_pump); });
     // The join is a step of its own at the start of the bar; the conversion's pages follow.
     guard.step(138, [&] { bar.setValue(0); });
@@ -133,6 +152,7 @@ void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
             converting = RunForOutput(line, output, bar, 1, m_pump,
                                       watch(run::ManyToOneResult, 100 - run::JoinShare));
         });
+    guard.step(151, [&] { lock.reset(); });
 
     QString outcome;
     guard.step(152, [&] {
@@ -157,31 +177,39 @@ void ConversionRun::oneToOne(StepGuard& guard, const Choices& choices) {
     const qint32 n = choices.count();
     QVector<messages::Failure> failures;
     QStringList finished;
+    QVector<PlannedEntry> planned;
 
+    guard.step(163, [&] {
+        planned = PlanOneToOne(
+            choices.entries, [&](const QString& source) { return choices.folderFor(source); },
+            &platform::IsSpecialFile);
+    });
     for (qint32 i = 1; i <= n && !m_stop.isAsked(); ++i) {
         QString input;
-        QString name;
-        QString output;
+        PlannedEntry entry;
         ToolVerdict verdict{false, {}};
         guard.step(164, [&] { input = choices.entries[i - 1]; });
         guard.step(166, [&] { bar.setValue(double(i - 1) / n * 100); });
+        if (guard.test(167, [&] {
+                entry = planned.value(i - 1);
+                return entry.action != PlannedEntry::Action::Convert;
+            })) {
+            if (entry.action == PlannedEntry::Action::Refuse)
+                failures.append({input, entry.reason});
+            continue;
+        }
         guard.step(168, [&] { bar.setText(run::ProcessingCaption + FileNameOf(input)); });
         guard.step(170, [&] { m_pump.runPending(); });
         guard.step(172, [&] { m_window.windowPointer().setPointer(WindowPointer::Hourglass); });
-        guard.step(174, [&] { name = NameAfterLastBackslash(NameWithoutExtension(input)); });
-        guard.step(176, [&] {
-            output = NormalizeBackslashes(choices.folderFor(input) + QDir::separator() + name +
-                                          QStringLiteral(".swf"));
-        });
         guard.step(178, [&] {
             const CommandLine line =
-                CommandLine(pdf2swf()).path(input).word(QStringLiteral("-o")).path(output);
-            verdict =
-                RunForOutput(line, output, bar, n, m_pump, watch(FileNameOf(input), 100.0 / n));
+                CommandLine(pdf2swf()).path(input).word(QStringLiteral("-o")).path(entry.output);
+            verdict = RunForOutput(line, entry.output, bar, n, m_pump,
+                                   watch(FileNameOf(input), 100.0 / n));
         });
         guard.step(180, [&] {
             if (verdict.succeeded)
-                finished.append(output);
+                finished.append(entry.output);
             else if (!verdict.stopped)
                 failures.append({input, verdict.reason});
         });
@@ -202,7 +230,7 @@ void ConversionRun::oneToOne(StepGuard& guard, const Choices& choices) {
 }
 
 void ConversionRun::endRun(StepGuard& guard, const QString& outcome, int firstLabel) {
-    guard.step(firstLabel, [&] { m_window.windowPointer().setPointer(WindowPointer::Default); });
+    guard.step(firstLabel, [&] { m_window.windowPointer().endBusy(); });
     guard.step(firstLabel + 2, [&] { m_window.progressBar1().setValue(0); });
     guard.step(firstLabel + 4, [&] { m_window.progressBar1().setText(run::RestingCaption); });
     guard.step(firstLabel + 6, [&] {

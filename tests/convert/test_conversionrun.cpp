@@ -3,8 +3,10 @@
 #include "convert/ConversionMessages.h"
 #include "convert/ConversionRun.h"
 #include "convert/JoinedFile.h"
+#include "convert/JoinedFileLock.h"
 #include "convert/PdfJoin.h"
 #include "convert/ToolProcess.h"
+#include "platform/FileLock.h"
 #include "support/EventPump.h"
 #include "testlib/MinimalPdf.h"
 #include "testlib/ProcessProbe.h"
@@ -21,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace flintvale;
@@ -427,6 +430,109 @@ private slots:
                      bench.pdf2swfRun(bench.path("src/2.pdf"), bench.path("src/2.swf"))}));
         QCOMPARE(bench.lastMessage(), messages::OneToOneDoneBesideSources());
         bench.verifyAtRest();
+    }
+
+    // Pipes and folders are never handed to a tool (it would wait on a pipe for ever), and no
+    // entry overwrites another's result: the first keeps the name, later ones are left out,
+    // and a source listed twice is converted once. Results are named after the file alone.
+    void oneToOneLeavesOutWhatItCannotConvert() {
+        Bench bench;
+        bench.add({"a/doc.pdf", "b/doc.pdf", "v1.2/README", "v1.3/README"});
+        const QString pipe = bench.path("pipes/pipe.pdf");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const QString folder = bench.path("folder.pdf/x").chopped(2);
+        const auto at = [&](const char* relative) {
+            return bench.path(relative);
+        };
+        bench.window.list.setEntries({at("a/doc.pdf"), pipe, at("b/doc.pdf"), at("a/doc.pdf"),
+                                      folder, at("v1.2/README"), at("v1.3/README")});
+        bench.window.choose(W::Option2);
+        bench.window.folderText = bench.path("out/x").chopped(2);
+
+        bench.run->PushButton5_Click();
+
+        QCOMPARE(bench.tools.runs(),
+                 (QVector<QStringList>{bench.pdf2swfRun(at("a/doc.pdf"), at("out/doc.swf")),
+                                       bench.pdf2swfRun(at("v1.2/README"), at("out/README.swf"))}));
+        QCOMPARE(bench.lastMessage(),
+                 messages::ConversionFailed(
+                     {{pipe, "is not a regular file"},
+                      {at("b/doc.pdf"), "another file in this run is saved as doc.swf"},
+                      {folder, "is not a regular file"},
+                      {at("v1.3/README"), "another file in this run is saved as README.swf"}}));
+        bench.verifyAtRest();
+    }
+
+    // Many to one fails before the join, naming the entry; the joined file is left alone.
+    void manyToOneRefusesAPipe() {
+        Bench bench;
+        bench.add({"docs/a.pdf"});
+        const QString pipe = bench.path("docs/pipe.pdf");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        bench.window.list.add(pipe);
+        bench.window.choose(W::Option4);
+        QFile stale(bench.app("joined.pdf"));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+
+        bench.run->PushButton5_Click();
+
+        QVERIFY(bench.tools.runs().isEmpty());
+        QVERIFY(QFileInfo::exists(bench.app("joined.pdf")));
+        QCOMPARE(bench.lastMessage(), "Conversion failed.\r\r" + pipe + ": is not a regular file");
+        bench.verifyAtRest();
+    }
+
+    // Two windows never share the joined file. A run that finds it held by another ends at
+    // once, naming that run and touching nothing; a run holds it until its conversion ends.
+    void joinedFileHeldByAnotherRun() {
+        Bench bench;
+        bench.add({"docs/a.pdf", "docs/b.pdf"});
+        bench.window.choose(W::Option4);
+        const QString joined = bench.app("joined.pdf");
+        QFile stale(joined);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("stale");
+        stale.close();
+        platform::FileLock other(joined + ".lock");
+        QVERIFY(other.tryLock("process 4242"));
+
+        bench.run->PushButton5_Click();
+
+        QVERIFY(bench.tools.runs().isEmpty());
+        QCOMPARE(QFileInfo(joined).size(), 5);
+        QCOMPARE(bench.lastMessage(), JoinedFileLock::InUse(joined, "process 4242"));
+        QVERIFY(bench.lastMessage().startsWith("Another Flintvale window (process 4242)"));
+        bench.verifyAtRest();
+
+        other.unlock();
+        bench.tools.pdf2swf({true, 0, {}, QStringLiteral("0.4")});
+        bool heldMeanwhile = false;
+        QTimer::singleShot(150, [&] {
+            platform::FileLock probe(joined + ".lock");
+            heldMeanwhile = !probe.tryLock();
+        });
+        bench.run->PushButton5_Click();
+        QVERIFY(heldMeanwhile);
+        QCOMPARE(bench.lastMessage(),
+                 "Done.\r\rSWF file created: " + bench.path("docs/output.swf"));
+        QVERIFY(other.tryLock());
+    }
+
+    // A run that ends inside another busy handler (a folder scan) leaves the window busy.
+    void runInsideAnotherBusyHandler() {
+        Bench bench;
+        bench.add({"src/1.pdf"});
+        bench.window.choose(W::Option2);
+        bench.window.choose(W::Option4);
+        bench.window.pointer.beginBusy();
+
+        bench.run->PushButton5_Click();
+
+        QCOMPARE(bench.lastMessage(), messages::OneToOneDoneBesideSources());
+        QCOMPARE(bench.window.pointer.current, int(WindowPointer::Hourglass));
+        bench.window.pointer.endBusy();
+        QCOMPARE(bench.window.pointer.current, int(WindowPointer::Default));
     }
 
     // A failing step is reported with its label and the run goes on to its end.

@@ -251,7 +251,10 @@ private slots:
         QCOMPARE(pages, 72);
     }
 
-    void cleanupTestCase() { QFile::remove(joined()); }
+    void cleanupTestCase() {
+        QFile::remove(joined());
+        QFile::remove(joined() + QStringLiteral(".lock"));
+    }
 
     void conversion_data() {
         QTest::addColumn<bool>("manyToOne");
