@@ -232,16 +232,17 @@ void ConversionRun::oneToOne(StepGuard& guard, const Choices& choices) {
 void ConversionRun::endRun(StepGuard& guard, const QString& outcome, int firstLabel) {
     guard.step(firstLabel, [&] { m_window.windowPointer().endBusy(); });
     guard.step(firstLabel + 2, [&] { m_window.progressBar1().setValue(0); });
-    guard.step(firstLabel + 4, [&] { m_window.progressBar1().setText(run::RestingCaption); });
+    guard.step(firstLabel + 4, [&] {
+        m_window.progressBar1().setText(run::RestingCaption);
+        // The button offers to start again while the outcome is read: nothing is left to stop.
+        if (m_underWay)
+            m_underWay(false);
+    });
     guard.step(firstLabel + 6, [&] {
         if (!m_quiet)
             m_window.dialogs().message(outcome);
     });
-    guard.step(firstLabel + 8, [&] {
-        m_converting = false;
-        if (m_underWay)
-            m_underWay(false);
-    });
+    guard.step(firstLabel + 8, [&] { m_converting = false; });
 }
 
 void ConversionRun::refuse(StepGuard& guard, const QString& text, int firstLabel) {

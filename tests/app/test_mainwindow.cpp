@@ -327,6 +327,10 @@ private slots:
         QFETCH(bool, escape);
         RunningWindow rig({"--half-write", "{output}", "--sleep", "60000"});
         QString captionDuringRun;
+        QString captionWithOutcome;
+        rig.window->dialogs.onMessage = [&](const ScriptedDialogs::Shown&) {
+            captionWithOutcome = rig.startButton()->text();
+        };
         rig.run([&] {
             captionDuringRun = rig.startButton()->text();
             if (escape)
@@ -335,6 +339,7 @@ private slots:
                 QTest::mouseClick(rig.startButton(), Qt::LeftButton);
         });
         QCOMPARE(captionDuringRun, QStringLiteral("Stop Converting"));
+        QCOMPARE(captionWithOutcome, QStringLiteral("Start Converting"));
         QCOMPARE(rig.startButton()->text(), QStringLiteral("Start Converting"));
         QCOMPARE(rig.window->dialogs.messages(),
                  QStringList{"Conversion stopped.\r\rNo SWF file was created."});
