@@ -78,9 +78,15 @@ void FileListView::mouseReleaseEvent(QMouseEvent* event) {
     viewport()->setCursor(Qt::ArrowCursor);
 }
 
+// A move with no button held means the release went elsewhere (outside the window, or to a
+// dialog that opened meanwhile): it ends the drag as the release would have.
 void FileListView::mouseMoveEvent(QMouseEvent* event) {
     if (!m_windowPointer.isBusy())
         m_windowPointer.setPointer(WindowPointer::Default);
+    if (m_mouseIsDown && event->buttons() == Qt::NoButton) {
+        m_mouseIsDown = false;
+        viewport()->setCursor(Qt::ArrowCursor);
+    }
     if (!m_mouseIsDown) {
         QTreeView::mouseMoveEvent(event);
         return;
@@ -89,30 +95,33 @@ void FileListView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void FileListView::dragEnterEvent(QDragEnterEvent* event) {
-    if (IsFileListData(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    acceptAsCopy(event);
 }
 
 void FileListView::dragMoveEvent(QDragMoveEvent* event) {
-    if (IsFileListData(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    acceptAsCopy(event);
 }
 
 void FileListView::dropEvent(QDropEvent* event) {
-    if (!IsFileListData(event->mimeData())) {
-        event->ignore();
+    if (!acceptAsCopy(event))
         return;
-    }
-    event->acceptProposedAction();
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         paths.append(QDir::toNativeSeparators(url.toLocalFile()));
     if (m_dropHandler)
         m_dropHandler(paths);
+}
+
+// The list only reads the dropped files: whatever the modifier keys propose, the source is told
+// they were copied, so a file manager never deletes them as moved.
+bool FileListView::acceptAsCopy(QDropEvent* event) {
+    if (!IsFileListData(event->mimeData()) || !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
 }
 
 // Nothing selected, or nothing to remove: nothing happens.

@@ -37,6 +37,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    bool acceptAsCopy(QDropEvent* event);
     void removeSelected();
     void prepareDrag();
     void dragStep(const QPoint& position, int screenY);

@@ -12,6 +12,7 @@
 #include "filelist/ListFiles.h"
 #include "filelist/OpenDialogAdder.h"
 #include "platform/DesktopFolder.h"
+#include "support/Dialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,13 +22,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
+#include <utility>
 
 namespace flintvale {
 
 namespace {
 
 constexpr int TwipsPerPixel = 15;
+
+const QString StartCaption = QStringLiteral("Start Converting");
+const QString StopCaption = QStringLiteral("Stop Converting");
+const QString CloseQuestion =
+    QStringLiteral("A conversion is under way. Stop it and close Flintvale?");
 
 int pixels(int twips) {
     return qRound(static_cast<double>(twips) / TwipsPerPixel);
@@ -87,6 +95,10 @@ Form1::Form1(Dialogs& dialogs, SettingsStore& settings, QString applicationFolde
     ConversionSetup setup = ConversionSetup::standard();
     setup.applicationFolder = m_applicationFolder;
     m_conversion = std::make_unique<ConversionRun>(*this, m_pump, std::move(setup));
+    m_conversion->setUnderWayHandler(
+        [this](bool underWay) { PushButton5->setText(underWay ? StopCaption : StartCaption); });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { m_conversion->stop(); });
     m_unload = [] {
         EndProcessNow();
     };
@@ -98,7 +110,7 @@ Form1::Form1(Dialogs& dialogs, SettingsStore& settings, QString applicationFolde
 }
 
 Form1::~Form1() {
-    if (isBusy())
+    if (m_pointer == Hourglass)
         QApplication::restoreOverrideCursor();
 }
 
@@ -137,8 +149,7 @@ void Form1::createControls() {
     ProgressBar1 = place(new CaptionProgressBar(this), "ProgressBar1", 120, 7845, 7800, 405);
     ProgressBar1->setFocusPolicy(Qt::NoFocus);
     ProgressBar1->setFont(arialBold(11.25));
-    PushButton5 = place(button(this, QStringLiteral("Start Converting")), "PushButton5", 120, 7320,
-                        7800, 405);
+    PushButton5 = place(button(this, StartCaption), "PushButton5", 120, 7320, 7800, 405);
 
     Frame3 =
         place(new QGroupBox(QStringLiteral("Save Option"), this), "Frame3", 120, 4860, 7800, 1815);
@@ -199,11 +210,34 @@ void Form1::Form_Load(RandomSource random, std::function<QString()> desktopFolde
                            std::move(random), std::move(desktopFolder)});
 }
 
-// Every choice was stored when it was made, so nothing is lost by ending at once; a tool that
-// is still running is left to finish.
+// Every choice was stored when it was made, so nothing is lost by ending at once. A run under
+// way is not left running: closing asks whether to stop it, and the window closes when it has
+// ended. "No" leaves both the run and the window as they are.
 void Form1::closeEvent(QCloseEvent* event) {
-    event->accept();
-    m_unload();
+    if (!converting()) {
+        event->accept();
+        m_unload();
+        return;
+    }
+    event->ignore();
+    if (m_closeAfterRun || m_askingToClose)
+        return;
+    m_askingToClose = true;
+    const bool stopAndClose = m_dialogs.question(CloseQuestion);
+    m_askingToClose = false;
+    if (!stopAndClose)
+        return;
+    if (!converting())
+        return m_unload();
+    m_closeAfterRun = true;
+    m_conversion->stop();
+}
+
+void Form1::endOnRequest() {
+    if (!converting())
+        return m_unload();
+    m_closeAfterRun = true;
+    m_conversion->stop(true);
 }
 
 QRadioButton* Form1::optionButton(int option) const {
@@ -283,11 +317,11 @@ void Form1::optionClicked(Option option) {
 
 // The hourglass shows over the whole window, whatever pointer a control has of its own.
 void Form1::setPointer(int value) {
-    const bool wasBusy = isBusy();
+    const bool wasHourglass = m_pointer == Hourglass;
     m_pointer = value;
-    if (isBusy() && !wasBusy)
+    if (value == Hourglass && !wasHourglass)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (!isBusy() && wasBusy)
+    else if (value != Hourglass && wasHourglass)
         QApplication::restoreOverrideCursor();
 
     if (value == Arrow)
@@ -320,8 +354,13 @@ void Form1::PushButton4_Click() {
     m_folderAdder->run();
 }
 
+// While a run is under way the button stops it.
 void Form1::PushButton5_Click() {
+    if (converting())
+        return m_conversion->stop();
     m_conversion->PushButton5_Click();
+    if (std::exchange(m_closeAfterRun, false))
+        m_unload();
 }
 
 void Form1::PushButton6_Click() {

@@ -51,6 +51,10 @@ public:
 
     bool converting() const { return m_conversion->converting(); }
 
+    // The program is asked to end (SIGTERM, SIGINT, SIGHUP): a run under way is stopped
+    // without its end message, then the window closes as it does when closed.
+    void endOnRequest();
+
     // WindowPointer
     int pointer() const override { return m_pointer; }
     void setPointer(int value) override;
@@ -128,6 +132,9 @@ private:
     std::unique_ptr<ConversionRun> m_conversion;
     HoverFeedback* m_hover = nullptr;
     std::function<void()> m_unload;
+    // The window closes once the run under way has ended.
+    bool m_closeAfterRun = false;
+    bool m_askingToClose = false;
 };
 
 } // namespace flintvale

@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "QtDialogs.h"
 #include "platform/ApplicationFolder.h"
+#include "platform/TerminationSignals.h"
 #include "support/SettingsStore.h"
 
 #include <QApplication>
@@ -11,6 +12,10 @@ int main(int argc, char* argv[]) {
     flintvale::SettingsStore settings;
     flintvale::Form1 window(dialogs, settings, flintvale::platform::ApplicationFolder());
     dialogs.setOwner(&window);
+    // A logout, Ctrl+C or kill ends a running tool before the program, as closing does.
+    flintvale::platform::TerminationSignals endRequests;
+    QObject::connect(&endRequests, &flintvale::platform::TerminationSignals::received, &window,
+                     &flintvale::Form1::endOnRequest);
     window.Form_Load();
     window.show();
     return QApplication::exec();

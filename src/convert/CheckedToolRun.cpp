@@ -2,8 +2,11 @@
 
 #include "FileStamp.h"
 #include "ProgressIndicator.h"
+#include "StopRequest.h"
 #include "ToolRunner.h"
 #include "support/PathHelpers.h"
+
+#include <QFile>
 
 namespace flintvale {
 
@@ -43,11 +46,20 @@ QString FailureReason(const QStringList& errorTail) {
 }
 
 ToolVerdict RunForOutput(const CommandLine& commandLine, const QString& output,
-                         ProgressIndicator& bar, qint32 count, EventPump& pump) {
+                         ProgressIndicator& bar, qint32 count, EventPump& pump,
+                         const ToolWatch& watch) {
+    if (watch.stop && watch.stop->isAsked())
+        return {false, QStringLiteral("stopped"), true};
     const FileStamp before = StampOf(output);
     ToolOutput toolOutput;
-    const int exitCode = RunAndWait(commandLine, pump, 0, &bar, bar.text(),
-                                    qint32(runner::RoundHalfEven(bar.value())), count, &toolOutput);
+    const int exitCode =
+        RunAndWait(commandLine, pump, 0, &bar, bar.text(),
+                   qint32(runner::RoundHalfEven(bar.value())), count, &toolOutput, watch);
+    if (toolOutput.stopped) {
+        if (WrittenSince(before, output))
+            QFile::remove(output);
+        return {false, QStringLiteral("stopped"), true};
+    }
     if (exitCode == 0 && WrittenSince(before, output))
         return {true, {}};
     return {false, reasonFor(exitCode, toolOutput, commandLine)};

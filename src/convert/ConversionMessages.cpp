@@ -27,6 +27,18 @@ QString OneToOneDoneBesideSources() {
     return Done + QStringLiteral("Output SWF files are located beside their source files.");
 }
 
+QString ConversionStopped(const QStringList& finished) {
+    const QString text = QStringLiteral("Conversion stopped.\r\r");
+    if (finished.isEmpty())
+        return text + QStringLiteral("No SWF file was created.");
+    if (finished.size() == 1)
+        return text + QStringLiteral("SWF file created: ") + finished.constFirst();
+    QStringList lines = finished.mid(0, FailuresNamed);
+    if (finished.size() > FailuresNamed)
+        lines.append(QStringLiteral("and %1 more").arg(finished.size() - FailuresNamed));
+    return text + QStringLiteral("SWF files created:\r") + lines.join(QLatin1Char('\r'));
+}
+
 QString ConversionFailed(const QVector<Failure>& failures) {
     QString text = QStringLiteral("Conversion failed.");
     if (failures.isEmpty())

@@ -14,7 +14,7 @@ inline const QString ChooseMode = QStringLiteral(
     "SWF file.");
 inline const QString ChooseDestination = QStringLiteral("Please choose where to save the results.");
 
-// How many failed files a message names before it only counts the rest.
+// How many files a message names before it only counts the rest.
 inline constexpr int FailuresNamed = 10;
 
 struct Failure {
@@ -25,6 +25,8 @@ struct Failure {
 QString ManyToOneDone(const QString& output);
 QString OneToOneDoneIn(const QString& text2);
 QString OneToOneDoneBesideSources();
+// "Conversion stopped.", then, after an empty line, the movies the run had finished.
+QString ConversionStopped(const QStringList& finished);
 // "Conversion failed.", then, after an empty line, one line per failure.
 QString ConversionFailed(const QVector<Failure>& failures);
 

@@ -3,10 +3,13 @@
 #include "CheckedToolRun.h"
 #include "ConversionMessages.h"
 #include "JoinedFile.h"
+#include "JoinedFileLock.h"
 #include "PdfJoin.h"
 #include "ProgressIndicator.h"
+#include "RunPlan.h"
 #include "filelist/FileList.h"
 #include "platform/ApplicationFolder.h"
+#include "platform/FileSystem.h"
 #include "support/Dialogs.h"
 #include "support/EventPump.h"
 #include "support/PathHelpers.h"
@@ -57,7 +60,11 @@ void ConversionRun::PushButton5_Click() {
 
     if (guard.testToLeave(100, [&] { return m_converting; }))
         return;
-    guard.step(102, [&] { m_converting = true; });
+    guard.step(102, [&] {
+        m_converting = true;
+        m_stop.clear();
+        m_quiet = false;
+    });
     guard.step(104, [&] { choices.entries = m_window.fileList().entries(); });
     if (guard.test(106, [&] { return choices.entries.isEmpty(); }))
         return refuse(guard, messages::NoFilesAdded, 108);
@@ -81,7 +88,11 @@ void ConversionRun::PushButton5_Click() {
                    FolderExists(choices.text2) != true;
         }))
         return refuse(guard, messages::FolderMissing, 126);
-    guard.step(130, [&] { m_window.windowPointer().setPointer(WindowPointer::Hourglass); });
+    guard.step(130, [&] {
+        m_window.windowPointer().beginBusy();
+        if (m_underWay)
+            m_underWay(true);
+    });
     if (guard.test(132, [&] { return choices.mode == Mode::ManyToOne; }))
         manyToOne(guard, choices);
     else
@@ -96,34 +107,59 @@ void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
     ToolVerdict joining{false, {}};
     ToolVerdict converting{false, {}};
     QString output;
+    QVector<messages::Failure> special;
+    std::optional<JoinedFileLock> lock;
+    QString heldElsewhere;
 
+    if (guard.testToLeave(133, [&] {
+            special = SpecialSources(choices.entries, &platform::IsSpecialFile);
+            return !special.isEmpty();
+        }))
+        return endRun(guard, messages::ConversionFailed(special), 154);
     guard.step(
         134, [&] { joined = JoinedFilePath(m_setup.applicationFolder, m_setup.temporaryFolder); });
+    // Held from the delete to the end of the conversion: another window's run would otherwise
+    // delete, write or read this same file meanwhile.
+    if (guard.testToLeave(135, [&] {
+            if (!joined.isEmpty())
+                heldElsewhere = lock.emplace(joined).take();
+            return !heldElsewhere.isEmpty();
+        }))
+        return endRun(guard, heldElsewhere, 154);
     guard.step(136, [&] { DeleteFileQuietly(joined, m_pump); });
+    // The join is a step of its own at the start of the bar; the conversion's pages follow.
+    guard.step(138, [&] { bar.setValue(0); });
     for (qint32 i = 1; i <= n; ++i) {
-        guard.step(138, [&] { bar.setValue(double(i) / n * 100); });
         guard.step(140, [&] { m_window.windowPointer().setPointer(WindowPointer::Hourglass); });
         guard.step(142, [&] { inputs.append(choices.entries[i - 1]); });
     }
     guard.step(144, [&] {
         joining = joined.isEmpty()
                       ? ToolVerdict{false, QStringLiteral("there is no folder to write it to")}
-                      : JoinPdfFiles(pdftk(), inputs, joined, m_setup.commandLimit, bar, n, m_pump);
+                      : JoinPdfFiles(pdftk(), inputs, joined, m_setup.commandLimit, bar,
+                                     qint32(100 / run::JoinShare), m_pump,
+                                     watch(FileNameOf(joined), run::JoinShare));
     });
     guard.step(146, [&] {
         output = NormalizeBackslashes(choices.folderFor(choices.entries.first()) +
                                       QDir::separator() + run::ManyToOneResult);
     });
-    if (guard.test(148, [&] { return joining.succeeded; }))
+    if (guard.test(148, [&] { return joining.succeeded && !m_stop.isAsked(); }))
         guard.step(150, [&] {
             const CommandLine line =
                 CommandLine(pdf2swf()).path(joined).word(QStringLiteral("-o")).path(output);
-            converting = RunForOutput(line, output, bar, n, m_pump);
+            bar.setValue(run::JoinShare);
+            converting = RunForOutput(line, output, bar, 1, m_pump,
+                                      watch(run::ManyToOneResult, 100 - run::JoinShare));
         });
+    guard.step(151, [&] { lock.reset(); });
 
     QString outcome;
     guard.step(152, [&] {
-        if (!joining.succeeded)
+        if (m_stop.isAsked())
+            outcome = messages::ConversionStopped(converting.succeeded ? QStringList{output}
+                                                                       : QStringList{});
+        else if (!joining.succeeded)
             outcome = messages::ConversionFailed(
                 {{QStringLiteral("The PDF files could not be joined"), joining.reason}});
         else if (!converting.succeeded)
@@ -140,36 +176,50 @@ void ConversionRun::oneToOne(StepGuard& guard, const Choices& choices) {
     ProgressIndicator& bar = m_window.progressBar1();
     const qint32 n = choices.count();
     QVector<messages::Failure> failures;
+    QStringList finished;
+    QVector<PlannedEntry> planned;
 
-    for (qint32 i = 1; i <= n; ++i) {
+    guard.step(163, [&] {
+        planned = PlanOneToOne(
+            choices.entries, [&](const QString& source) { return choices.folderFor(source); },
+            &platform::IsSpecialFile);
+    });
+    for (qint32 i = 1; i <= n && !m_stop.isAsked(); ++i) {
         QString input;
-        QString name;
-        QString output;
+        PlannedEntry entry;
         ToolVerdict verdict{false, {}};
         guard.step(164, [&] { input = choices.entries[i - 1]; });
-        guard.step(166, [&] { bar.setValue(double(i) / n * 100); });
+        guard.step(166, [&] { bar.setValue(double(i - 1) / n * 100); });
+        if (guard.test(167, [&] {
+                entry = planned.value(i - 1);
+                return entry.action != PlannedEntry::Action::Convert;
+            })) {
+            if (entry.action == PlannedEntry::Action::Refuse)
+                failures.append({input, entry.reason});
+            continue;
+        }
         guard.step(168, [&] { bar.setText(run::ProcessingCaption + FileNameOf(input)); });
         guard.step(170, [&] { m_pump.runPending(); });
         guard.step(172, [&] { m_window.windowPointer().setPointer(WindowPointer::Hourglass); });
-        guard.step(174, [&] { name = NameAfterLastBackslash(NameWithoutExtension(input)); });
-        guard.step(176, [&] {
-            output = NormalizeBackslashes(choices.folderFor(input) + QDir::separator() + name +
-                                          QStringLiteral(".swf"));
-        });
         guard.step(178, [&] {
             const CommandLine line =
-                CommandLine(pdf2swf()).path(input).word(QStringLiteral("-o")).path(output);
-            verdict = RunForOutput(line, output, bar, n, m_pump);
+                CommandLine(pdf2swf()).path(input).word(QStringLiteral("-o")).path(entry.output);
+            verdict = RunForOutput(line, entry.output, bar, n, m_pump,
+                                   watch(FileNameOf(input), 100.0 / n));
         });
         guard.step(180, [&] {
-            if (!verdict.succeeded)
+            if (verdict.succeeded)
+                finished.append(entry.output);
+            else if (!verdict.stopped)
                 failures.append({input, verdict.reason});
         });
     }
 
     QString outcome;
     guard.step(182, [&] {
-        if (!failures.isEmpty())
+        if (m_stop.isAsked())
+            outcome = messages::ConversionStopped(finished);
+        else if (!failures.isEmpty())
             outcome = messages::ConversionFailed(failures);
         else if (choices.destination == Destination::Text2Folder)
             outcome = messages::OneToOneDoneIn(choices.text2);
@@ -180,16 +230,35 @@ void ConversionRun::oneToOne(StepGuard& guard, const Choices& choices) {
 }
 
 void ConversionRun::endRun(StepGuard& guard, const QString& outcome, int firstLabel) {
-    guard.step(firstLabel, [&] { m_window.windowPointer().setPointer(WindowPointer::Default); });
+    guard.step(firstLabel, [&] { m_window.windowPointer().endBusy(); });
     guard.step(firstLabel + 2, [&] { m_window.progressBar1().setValue(0); });
-    guard.step(firstLabel + 4, [&] { m_window.progressBar1().setText(run::RestingCaption); });
-    guard.step(firstLabel + 6, [&] { m_window.dialogs().message(outcome); });
+    guard.step(firstLabel + 4, [&] {
+        m_window.progressBar1().setText(run::RestingCaption);
+        // The button offers to start again while the outcome is read: nothing is left to stop.
+        if (m_underWay)
+            m_underWay(false);
+    });
+    guard.step(firstLabel + 6, [&] {
+        if (!m_quiet)
+            m_window.dialogs().message(outcome);
+    });
     guard.step(firstLabel + 8, [&] { m_converting = false; });
 }
 
 void ConversionRun::refuse(StepGuard& guard, const QString& text, int firstLabel) {
     guard.step(firstLabel, [&] { m_window.dialogs().message(text); });
     guard.step(firstLabel + 2, [&] { m_converting = false; });
+}
+
+void ConversionRun::stop(bool quietly) {
+    if (!m_converting)
+        return;
+    m_quiet = m_quiet || quietly;
+    m_stop.ask();
+}
+
+ToolWatch ConversionRun::watch(const QString& name, double share) {
+    return {name, share, &m_stop};
 }
 
 QString ConversionRun::pdf2swf() const {

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "MainWindow.h"
+#include "StopRequest.h"
 
 #include <QString>
+#include <functional>
 
 namespace flintvale {
 
 class EventPump;
 class StepGuard;
+struct ToolWatch;
 
 // Where a conversion run finds its tools and what the system allows it.
 struct ConversionSetup {
@@ -23,7 +26,9 @@ struct ConversionSetup {
 };
 
 // The "Start Converting" button: turns the file list and the options into tool runs, one at a
-// time, and ends with one message saying whether every result was written, and where.
+// time, and ends with one message saying whether every result was written, and where. A run
+// can be stopped: the running tool is ended, nothing further runs, the file it was writing is
+// removed, and the message says what had been finished.
 class ConversionRun {
 public:
     ConversionRun(MainWindow& window, EventPump& pump,
@@ -32,6 +37,14 @@ public:
     void PushButton5_Click();
 
     bool converting() const { return m_converting; }
+
+    // Told true when a run gets under way (its checks passed, its first tool about to start)
+    // and false when it has ended, however it ended.
+    void setUnderWayHandler(std::function<void(bool)> handler) { m_underWay = std::move(handler); }
+
+    // Stops the run under way, if any; it ends once the running tool has ended. A quiet stop
+    // (the program is being ended by a signal, with nobody to answer) shows no end message.
+    void stop(bool quietly = false);
 
 private:
     enum class Mode { ManyToOne, OneToOne };
@@ -46,10 +59,15 @@ private:
     QString pdf2swf() const;
     QString pdftk() const;
 
+    ToolWatch watch(const QString& name, double share);
+
     MainWindow& m_window;
     EventPump& m_pump;
     ConversionSetup m_setup;
     bool m_converting = false;
+    StopRequest m_stop;
+    bool m_quiet = false;
+    std::function<void(bool)> m_underWay;
 };
 
 namespace run {
@@ -58,6 +76,8 @@ inline const QString Location = QStringLiteral("in Brackmoor2021/08/31.Form1.Pus
 inline const QString RestingCaption = QStringLiteral("Progress Bar");
 inline const QString ProcessingCaption = QStringLiteral("Processing: ");
 inline const QString ManyToOneResult = QStringLiteral("output.swf");
+// The part of the bar that the join takes in many to one, before the conversion's pages.
+inline constexpr double JoinShare = 10;
 
 } // namespace run
 

@@ -106,7 +106,8 @@ QVector<JoinStep> PlanJoins(const QString& pdftk, const QStringList& inputs, con
 }
 
 ToolVerdict JoinPdfFiles(const QString& pdftk, const QStringList& inputs, const QString& joined,
-                         qsizetype limit, ProgressIndicator& bar, qint32 count, EventPump& pump) {
+                         qsizetype limit, ProgressIndicator& bar, qint32 count, EventPump& pump,
+                         const ToolWatch& watch) {
     QVector<JoinStep> plan;
     try {
         plan = PlanJoins(pdftk, inputs, joined, limit);
@@ -116,7 +117,7 @@ ToolVerdict JoinPdfFiles(const QString& pdftk, const QStringList& inputs, const 
     ToolVerdict verdict{true, {}};
     for (const JoinStep& step : plan) {
         verdict = RunForOutput(JoinCommand(pdftk, step.inputs, step.output), step.output, bar,
-                               count, pump);
+                               count, pump, watch);
         if (!verdict.succeeded)
             break;
     }

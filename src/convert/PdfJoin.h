@@ -36,9 +36,10 @@ struct JoinStep {
 QVector<JoinStep> PlanJoins(const QString& pdftk, const QStringList& inputs, const QString& joined,
                             qsizetype limit);
 
-// Runs the planned joins in order and stops at the first that fails. Intermediate files are
-// removed afterwards.
+// Runs the planned joins in order and stops at the first that fails or is stopped through the
+// watch. Intermediate files are removed afterwards.
 ToolVerdict JoinPdfFiles(const QString& pdftk, const QStringList& inputs, const QString& joined,
-                         qsizetype limit, ProgressIndicator& bar, qint32 count, EventPump& pump);
+                         qsizetype limit, ProgressIndicator& bar, qint32 count, EventPump& pump,
+                         const ToolWatch& watch = {});
 
 } // namespace flintvale

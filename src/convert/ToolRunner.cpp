@@ -1,15 +1,13 @@
 #include "ToolRunner.h"
 
-#include "ProgressIndicator.h"
+#include "JobProgress.h"
+#include "StopRequest.h"
+#include "ToolProcess.h"
 #include "platform/PlatformError.h"
-#include "platform/ProcessWindowStyle.h"
 #include "support/EventPump.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 
@@ -59,63 +57,47 @@ int startFailureNumber(const QString& program) {
     return PlatformError::PathFileAccessError;
 }
 
-// The last non-empty lines of a file, reading no more than its end.
-QStringList lastLines(QFile& file, int lines) {
-    static constexpr qint64 window = 16384;
-    file.seek(std::max<qint64>(0, file.size() - window));
-    QStringList tail;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QString text = QString::fromLocal8Bit(line).trimmed();
-        if (!text.isEmpty())
-            tail.append(text);
-    }
-    return tail.mid(std::max<qsizetype>(0, tail.size() - lines));
-}
-
 } // namespace
 
 int RunAndWait(const CommandLine& commandLine, EventPump& pump, std::optional<int> windowStyle,
                ProgressIndicator* bar, const QString& caption, qint32 start, qint32 count,
-               ToolOutput* output) {
-    QProcess process;
-    platform::ApplyWindowStyle(process, runner::EffectiveWindowStyle(windowStyle));
-    // Files rather than pipes: a tool must never block on its output, and it must be able to
-    // finish even when the program has ended while it runs.
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QTemporaryFile errors;
-    if (errors.open())
-        process.setStandardErrorFile(errors.fileName());
-
-    process.start(commandLine.program(), commandLine.arguments(), QIODevice::ReadOnly);
-    if (!process.waitForStarted(-1))
+               ToolOutput* output, const ToolWatch& watch) {
+    // Pipes, read as the tool writes: nothing is left in the temporary folder, and the tool
+    // never blocks on its output.
+    ToolProcess tool(runner::EffectiveWindowStyle(windowStyle));
+    if (!tool.start(commandLine.program(), commandLine.arguments()))
         return runner::StartFailureBase + startFailureNumber(commandLine.program());
+
+    JobProgress progress(bar,
+                         {caption, start, count, watch.share.value_or(100.0 / count), watch.name});
+    QObject::connect(&tool, &ToolProcess::outputLine,
+                     [&progress](QByteArrayView line) { progress.line(line); });
+    bool stopped = false;
+    const auto stop = [&tool, &stopped] {
+        stopped = stopped || tool.isRunning();
+        tool.stop();
+    };
+    if (watch.stop) {
+        QObject::connect(watch.stop, &StopRequest::asked, &tool, stop);
+        if (watch.stop->isAsked())
+            stop();
+    }
 
     // Polls are counted by the clock: the pump may return early whenever events have run.
     QElapsedTimer clock;
     clock.start();
     int polls = 0;
-    while (process.state() != QProcess::NotRunning) {
+    while (tool.isRunning()) {
         const qint64 due = qint64(polls + 1) * runner::PollMilliseconds;
         pump.waitFor(int(std::max<qint64>(1, due - clock.elapsed())));
-        while (clock.elapsed() >= qint64(polls + 1) * runner::PollMilliseconds) {
-            ++polls;
-            if (!bar || polls < runner::CaptionFromPoll)
-                continue;
-            bar->setText(runner::WaitCaption(caption, polls));
-            if (const auto value = runner::CreepValue(polls, start, count))
-                bar->setValue(*value);
-        }
+        for (; clock.elapsed() >= qint64(polls + 1) * runner::PollMilliseconds; ++polls)
+            progress.poll();
     }
 
-    if (output && errors.isOpen())
-        output->errorTail = lastLines(errors, runner::ErrorTailLines);
-    if (bar)
-        bar->setText(runner::RestingCaption(caption));
-
-    if (process.exitStatus() == QProcess::CrashExit)
-        return process.exitCode() != 0 ? process.exitCode() : 1;
-    return process.exitCode();
+    if (output)
+        *output = {tool.errorTail(), stopped};
+    progress.finish();
+    return tool.exitCode();
 }
 
 } // namespace flintvale

@@ -10,6 +10,7 @@
 #include "support/WindowPointer.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 namespace flintvale {
 
@@ -33,7 +34,13 @@ FolderAdder::FolderAdder(Dialogs& dialogs, SettingsStore& settings, WindowPointe
     , m_list(list)
     , m_pump(pump) {}
 
+// A click while a scan lets events run is refused: a scan inside a scan would list the same
+// folders into the list twice and end the busy state of the outer one.
 void FolderAdder::run() {
+    if (m_scanning)
+        return;
+    m_scanning = true;
+    const auto scanOver = qScopeGuard([this] { m_scanning = false; });
     StepGuard guard(m_dialogs, AddFolderLocation);
     QString extension;
     guard.step(100, [&] {
@@ -52,13 +59,13 @@ void FolderAdder::run() {
         return;
     guard.step(333, [&] { m_lastFolder = chosen; });
     guard.step(334, [&] { m_settings.save(LastFolderKey, m_lastFolder); });
-    guard.step(112, [&] { m_pointer.setPointer(WindowPointer::Hourglass); });
+    guard.step(112, [&] { m_pointer.beginBusy(); });
     QStringList folders;
     guard.step(114, [&] { folders = {NormalizeBackslashes(chosen + QDir::separator())}; });
     guard.step(116, [&] { GetSubDirectories2016(folders, true, m_dialogs, m_pump); });
     const QString pattern = QStringLiteral("*.") + extension;
     const int listed = AppendFolderFiles(m_list, folders, pattern, guard, m_pump);
-    guard.step(136, [&] { m_pointer.setPointer(WindowPointer::Default); });
+    guard.step(136, [&] { m_pointer.endBusy(); });
     if (listed == 0)
         guard.step(138, [&] { m_dialogs.message(NoFileFoundMessage(chosen, pattern)); });
 }

@@ -29,7 +29,7 @@ QString NoFileFoundMessage(const QString& folder, const QString& pattern);
 // "Add All PDF File(s) In Folder": asks for an extension (kept at once) and a folder (kept
 // once chosen), then appends every admitted file with that extension of the folder and of
 // every folder below it, breadth first, and says so when no file was listed at all. The
-// window shows the busy pointer meanwhile.
+// window is busy meanwhile, and a second click does nothing until the first has ended.
 class FolderAdder {
 public:
     FolderAdder(Dialogs& dialogs, SettingsStore& settings, WindowPointer& pointer, FileList& list,
@@ -47,6 +47,7 @@ private:
     FileList& m_list;
     EventPump& m_pump;
     QString m_lastFolder;
+    bool m_scanning = false;
 };
 
 } // namespace flintvale

@@ -129,8 +129,24 @@ void ForceRemoveFile(const QString& path) {
     RemoveFile(path);
 }
 
-bool CanOpenForReading(const QString& path) {
+bool IsRegularFile(const QString& path) {
     if (path.isEmpty() || !CanCarryInNarrowEncoding(path))
+        return false;
+    struct stat st {};
+    return ::stat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsSpecialFile(const QString& path) {
+    if (path.isEmpty() || !CanCarryInNarrowEncoding(path))
+        return false;
+    struct stat st {};
+    return ::stat(native(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+// The type is looked at before the open, and again through the open descriptor in case the
+// name was replaced in between; O_NONBLOCK keeps even that case from waiting.
+bool CanOpenForReading(const QString& path) {
+    if (!IsRegularFile(path))
         return false;
     const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
@@ -221,14 +237,43 @@ void ForceRemoveFile(const QString& path) {
     RemoveFile(path);
 }
 
+namespace {
+
+bool inDeviceNamespace(const QString& path) {
+    return path.startsWith(QLatin1String("\\\\.\\")) || path.startsWith(QLatin1String("//./"));
+}
+
+} // namespace
+
+bool IsRegularFile(const QString& path) {
+    if (path.isEmpty() || inDeviceNamespace(path))
+        return false;
+    const DWORD attributes = ::GetFileAttributesW(native(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+bool IsSpecialFile(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    if (inDeviceNamespace(path))
+        return true;
+    const DWORD attributes = ::GetFileAttributesW(native(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0;
+}
+
 bool CanOpenForReading(const QString& path) {
+    if (!IsRegularFile(path))
+        return false;
     const HANDLE handle =
         ::CreateFileW(native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                       OPEN_EXISTING, FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
+    const bool disk = ::GetFileType(handle) == FILE_TYPE_DISK;
     ::CloseHandle(handle);
-    return !QFileInfo(path).isDir();
+    return disk;
 }
 
 QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind) {

@@ -28,8 +28,15 @@ void RemoveFile(const QString& path);
 // the folder decides, it changes no mode and removes a link, never its target.
 void ForceRemoveFile(const QString& path);
 
+// True for an existing regular file, links followed. Only the file's type is looked at: the
+// file is never opened, so a pipe's writer or a device is not disturbed. Never throws.
+bool IsRegularFile(const QString& path);
+// True for something that exists (links followed) and is not a regular file: a folder, a pipe,
+// a device. Looked at the same way, never opened. Never throws.
+bool IsSpecialFile(const QString& path);
+
 // True for an existing regular file (links followed) that opens for reading without blocking.
-// Never throws.
+// Anything else is never opened. Never throws.
 bool CanOpenForReading(const QString& path);
 
 enum class EntryKind { Files, Folders };

@@ -196,6 +196,25 @@ private slots:
         QCOMPARE(rig.form.cursor().shape(), Qt::ArrowCursor);
     }
 
+    // Busy handlers nest: only the end of the outermost gives the list and the pointer back.
+    void nestedBusyHandlers() {
+        WindowRig rig({"a", "b"});
+        auto* clear = rig.form.findChild<QPushButton*>("PushButton6");
+        rig.form.beginBusy();
+        rig.form.beginBusy();
+        rig.form.endBusy();
+        clear->click();
+        QCOMPARE(rig.list->count(), 2);
+        QCOMPARE(rig.form.pointer(), int(WindowPointer::Hourglass));
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        rig.form.endBusy();
+        QCOMPARE(rig.form.pointer(), int(WindowPointer::Default));
+        QVERIFY(!QApplication::overrideCursor());
+        clear->click();
+        QCOMPARE(rig.list->count(), 0);
+    }
+
     void clearListRefusedWhileBusy() {
         WindowRig rig({"a", "b"});
         auto* clear = rig.form.findChild<QPushButton*>("PushButton6");
@@ -290,6 +309,26 @@ private slots:
         rig.form.setPointer(WindowPointer::Default);
     }
 
+    // A release that never reached the list (it happened outside the window) must not leave
+    // plain hovering reordering entries; a drag with another button still reorders.
+    void reorderingFollowsTheButtonsHeld() {
+        WindowRig rig({"a", "b", "c"});
+        rig.show();
+        rig.press(0);
+        rig.moveOver(1, Qt::NoButton);
+        rig.moveOver(2, Qt::NoButton);
+        QCOMPARE(rig.list->entries(), (QStringList{"a", "b", "c"}));
+        QCOMPARE(rig.view->viewport()->cursor().shape(), Qt::ArrowCursor);
+        rig.moveOver(2);
+        QCOMPARE(rig.list->entries(), (QStringList{"a", "b", "c"}));
+        rig.release(2);
+
+        // The right button drags as the left one does.
+        QTest::mousePress(rig.view->viewport(), Qt::RightButton, {}, rig.rowCentre(0));
+        rig.moveOver(1, Qt::RightButton);
+        QCOMPARE(rig.list->entries(), (QStringList{"b", "a", "c"}));
+    }
+
     // Swaps near the top of the screen bring the row above into view, low ones the row below,
     // in between nothing scrolls.
     void draggingScrollsAtScreenHeights_data() {
@@ -368,6 +407,46 @@ private slots:
         QCOMPARE(rig.list->entries(),
                  (QStringList{dir.path() + "/folder/a.pdf", dir.path() + "/folder/sub/b.txt",
                               dir.path() + "/loose.doc"}));
+    }
+
+    // The list only reads dropped files: a drop is a copy whatever the keys held propose (Shift
+    // proposes a move, which tells a file manager to delete the originals).
+    void dropIsAlwaysACopy_data() {
+        QTest::addColumn<int>("offered");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("accepted");
+        const int copyOrMove = Qt::CopyAction | Qt::MoveAction;
+        QTest::newRow("plain") << copyOrMove << int(Qt::NoModifier) << true;
+        QTest::newRow("Shift") << copyOrMove << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Shift and Control") << (copyOrMove | Qt::LinkAction)
+                                           << int(Qt::ShiftModifier | Qt::ControlModifier) << true;
+        QTest::newRow("move only offered") << int(Qt::MoveAction) << int(Qt::NoModifier) << false;
+    }
+    void dropIsAlwaysACopy() {
+        QFETCH(int, offered);
+        QFETCH(int, modifiers);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        QFile file(dir.path() + "/a.pdf");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        WindowRig rig;
+        rig.show();
+        std::unique_ptr<QMimeData> data(urlData({file.fileName()}));
+        const auto actions = Qt::DropActions(offered);
+        const auto keys = Qt::KeyboardModifiers(modifiers);
+        QDragEnterEvent enter(QPoint(10, 10), actions, data.get(), Qt::LeftButton, keys);
+        QApplication::sendEvent(rig.view->viewport(), &enter);
+        QDragMoveEvent move(QPoint(12, 12), actions, data.get(), Qt::LeftButton, keys);
+        QApplication::sendEvent(rig.view->viewport(), &move);
+        QDropEvent drop(QPointF(12, 12), actions, data.get(), Qt::LeftButton, keys);
+        QApplication::sendEvent(rig.view->viewport(), &drop);
+        for (const QDropEvent* event :
+             {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &drop}) {
+            QCOMPARE(event->isAccepted(), accepted);
+            if (accepted)
+                QCOMPARE(event->dropAction(), Qt::CopyAction);
+        }
+        QCOMPARE(rig.list->count(), accepted ? 1 : 0);
     }
 
     void otherDataIsRefused_data() {

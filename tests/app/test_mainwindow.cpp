@@ -5,19 +5,28 @@
 #include "convert/ProgressIndicator.h"
 #include "convert/StandInTools.h"
 #include "filelist/FileList.h"
+#include "platform/TerminationSignals.h"
 #include "support/SettingsStore.h"
+#include "testlib/ProcessProbe.h"
 #include "testlib/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <functional>
+#include <memory>
 
 using namespace flintvale;
+using flintvale::test::PidIn;
+using flintvale::test::ProcessRuns;
 using flintvale::test::ScriptedDialogs;
 using flintvale::test::StandInTools;
 
@@ -49,6 +58,55 @@ struct LoadedWindow {
             if (option(n)->isChecked())
                 selected << QStringLiteral("Option%1").arg(n);
         return selected;
+    }
+};
+
+// The window converting one file, one to one, with a pdf2swf that writes its process number
+// and then does as the test says; actions run once that tool is running.
+struct RunningWindow {
+    StandInTools tools;
+    QTemporaryDir settingsRoot;
+    QTemporaryDir sources;
+    SettingsStore store{settingsRoot.path()};
+    std::unique_ptr<LoadedWindow> window;
+    QString pidFile = sources.filePath(QStringLiteral("pid"));
+    QString output = sources.filePath(QStringLiteral("report.swf"));
+    int unloads = 0;
+    QTimer watcher;
+
+    explicit RunningWindow(const QStringList& fixture) {
+        tools.becomeFixture(QStringLiteral("pdf2swf"),
+                            QStringList{"--pid-file", pidFile} + fixture);
+        window = std::make_unique<LoadedWindow>(store, tools.folder(), sources.path());
+        QTest::mouseClick(window->option(2), Qt::LeftButton);
+        QTest::mouseClick(window->option(4), Qt::LeftButton);
+        const QString source = sources.filePath(QStringLiteral("report.pdf"));
+        QFile(source).open(QIODevice::WriteOnly);
+        window->form.fileList().add(source);
+        window->form.setUnloadAction([this] { ++unloads; });
+        window->form.show();
+        window->form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window->form));
+    }
+
+    QPushButton* startButton() { return window->control<QPushButton>("PushButton5"); }
+
+    // Clicks "Start Converting" and runs the action from inside the run once the tool runs.
+    void run(std::function<void()> action) {
+        QObject::connect(&watcher, &QTimer::timeout, [this, action] {
+            if (PidIn(pidFile) <= 0)
+                return;
+            watcher.stop();
+            action();
+        });
+        watcher.start(10);
+        QTest::mouseClick(startButton(), Qt::LeftButton);
+    }
+
+    void verifyToolGone() const {
+        QVERIFY(!ProcessRuns(PidIn(pidFile)));
+        QVERIFY(!QFileInfo::exists(output));
+        QVERIFY(!window->form.converting());
     }
 };
 
@@ -257,6 +315,80 @@ private slots:
         window.form.show();
         window.form.close();
         QVERIFY(ended);
+    }
+    // While a run is under way the start button reads "Stop Converting" and stops it, as
+    // Escape does; the caption returns when the run has ended.
+    void stopByButtonOrEscape_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("button") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void stopByButtonOrEscape() {
+        QFETCH(bool, escape);
+        RunningWindow rig({"--half-write", "{output}", "--sleep", "60000"});
+        QString captionDuringRun;
+        QString captionWithOutcome;
+        rig.window->dialogs.onMessage = [&](const ScriptedDialogs::Shown&) {
+            captionWithOutcome = rig.startButton()->text();
+        };
+        rig.run([&] {
+            captionDuringRun = rig.startButton()->text();
+            if (escape)
+                QTest::keyClick(&rig.window->form, Qt::Key_Escape);
+            else
+                QTest::mouseClick(rig.startButton(), Qt::LeftButton);
+        });
+        QCOMPARE(captionDuringRun, QStringLiteral("Stop Converting"));
+        QCOMPARE(captionWithOutcome, QStringLiteral("Start Converting"));
+        QCOMPARE(rig.startButton()->text(), QStringLiteral("Start Converting"));
+        QCOMPARE(rig.window->dialogs.messages(),
+                 QStringList{"Conversion stopped.\r\rNo SWF file was created."});
+        rig.verifyToolGone();
+        QCOMPARE(rig.unloads, 0);
+    }
+
+    // Closing mid-run asks; "No" leaves the run and the window, "Yes" stops the run and then
+    // closes.
+    void closeMidRun_data() {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void closeMidRun() {
+        QFETCH(bool, answer);
+        RunningWindow rig(answer ? QStringList{"--half-write", "{output}", "--sleep", "60000"}
+                                 : QStringList{"--sleep", "300", "--write", "{output}"});
+        rig.window->dialogs.questionAnswers << answer;
+        rig.run([&] { rig.window->form.close(); });
+        QCOMPARE(rig.window->dialogs.shown.first().kind, QStringLiteral("question"));
+        QCOMPARE(rig.window->dialogs.shown.first().text,
+                 QStringLiteral("A conversion is under way. Stop it and close Flintvale?"));
+        const QStringList messages = rig.window->dialogs.messages();
+        QCOMPARE(messages.size(), 1);
+        if (answer) {
+            QCOMPARE(messages.first(),
+                     QStringLiteral("Conversion stopped.\r\rNo SWF file was created."));
+            rig.verifyToolGone();
+            QCOMPARE(rig.unloads, 1);
+        } else {
+            QVERIFY(messages.first().startsWith(QLatin1String("Done.")));
+            QVERIFY(QFileInfo::exists(rig.output));
+            QCOMPARE(rig.unloads, 0);
+            QVERIFY(rig.window->form.isVisible());
+        }
+    }
+
+    // SIGTERM (as SIGINT and SIGHUP) stops the run without a message nobody would answer,
+    // then ends the program.
+    void endSignalStopsTheRun() {
+        RunningWindow rig({"--half-write", "{output}", "--sleep", "60000"});
+        platform::TerminationSignals endRequests;
+        QObject::connect(&endRequests, &platform::TerminationSignals::received, &rig.window->form,
+                         &Form1::endOnRequest);
+        rig.run([] { std::raise(SIGTERM); });
+        QVERIFY(rig.window->dialogs.messages().isEmpty());
+        rig.verifyToolGone();
+        QCOMPARE(rig.unloads, 1);
     }
 };
 

@@ -13,13 +13,23 @@ const QString RunEnd = QStringLiteral("--end of run--");
 StandInTools::StandInTools()
     : m_record(m_folder.filePath(QStringLiteral("record.txt"))) {}
 
+QString StandInTools::outputArgumentOf(const QString& name) {
+    return name == QStringLiteral("pdftk")
+               ? QStringLiteral("\"$(for last do :; done; printf '%s' \"$last\")\"")
+               : QStringLiteral("\"$3\"");
+}
+
 void StandInTools::pdf2swf(const Behaviour& behaviour) {
-    write(QStringLiteral("pdf2swf"), behaviour, QStringLiteral("\"$3\""));
+    write(QStringLiteral("pdf2swf"), behaviour, outputArgumentOf(QStringLiteral("pdf2swf")));
 }
 
 void StandInTools::pdftk(const Behaviour& behaviour) {
-    write(QStringLiteral("pdftk"), behaviour,
-          QStringLiteral("\"$(for last do :; done; printf '%s' \"$last\")\""));
+    write(QStringLiteral("pdftk"), behaviour, outputArgumentOf(QStringLiteral("pdftk")));
+}
+
+void StandInTools::becomeFixture(const QString& name, const QStringList& arguments,
+                                 const QString& inputPart) {
+    write(name, {}, outputArgumentOf(name), arguments, inputPart);
 }
 
 void StandInTools::realPdftk() {
@@ -28,9 +38,19 @@ void StandInTools::realPdftk() {
 }
 
 void StandInTools::write(const QString& name, const Behaviour& behaviour,
-                         const QString& outputArgument) {
+                         const QString& outputArgument, const QStringList& fixture,
+                         const QString& fixtureInputPart) {
     QString script = QStringLiteral("#!/bin/sh\n");
     script += QStringLiteral("printf '%s\\n' \"$0\" \"$@\" '%1' >> '%2'\n").arg(RunEnd, m_record);
+    if (!fixture.isEmpty()) {
+        script += QStringLiteral("case \"$1\" in *'%1'*) exec '%2'")
+                      .arg(fixtureInputPart, QStringLiteral(FIXTURE_TOOL));
+        for (const QString& argument : fixture)
+            script += argument == QStringLiteral("{output}")
+                          ? QLatin1Char(' ') + outputArgument
+                          : QStringLiteral(" '%1'").arg(argument);
+        script += QStringLiteral(";; esac\n");
+    }
     if (!behaviour.sleep.isEmpty())
         script += QStringLiteral("sleep %1\n").arg(behaviour.sleep);
     if (!behaviour.failingInput.isEmpty())

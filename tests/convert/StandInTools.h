@@ -26,6 +26,11 @@ public:
     QString folder() const { return m_folder.path(); }
     void pdf2swf(const Behaviour& behaviour);
     void pdftk(const Behaviour& behaviour);
+    // The tool (pdf2swf or pdftk) becomes the fixture tool with these arguments once it has
+    // recorded its run; "{output}" stands for its output path. With an input part given, only
+    // runs whose first input contains it do; the others write their output and exit with 0.
+    void becomeFixture(const QString& name, const QStringList& arguments,
+                       const QString& inputPart = {});
     // Makes pdftk the real one of the system.
     void realPdftk();
 
@@ -34,7 +39,9 @@ public:
 
 private:
     // outputArgument: the shell expression naming the output file.
-    void write(const QString& name, const Behaviour& behaviour, const QString& outputArgument);
+    void write(const QString& name, const Behaviour& behaviour, const QString& outputArgument,
+               const QStringList& fixture = {}, const QString& fixtureInputPart = {});
+    static QString outputArgumentOf(const QString& name);
 
     QTemporaryDir m_folder;
     QString m_record;

@@ -3,11 +3,16 @@
 #include "convert/ConversionMessages.h"
 #include "convert/ConversionRun.h"
 #include "convert/JoinedFile.h"
+#include "convert/JoinedFileLock.h"
 #include "convert/PdfJoin.h"
+#include "convert/ToolProcess.h"
+#include "platform/FileLock.h"
 #include "support/EventPump.h"
 #include "testlib/MinimalPdf.h"
+#include "testlib/ProcessProbe.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,8 +20,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace flintvale;
@@ -34,6 +41,8 @@ struct Bench {
     FakeConversionWindow window;
     QtEventPump pump;
     std::unique_ptr<ConversionRun> run;
+    // Looks at the run from inside its waits.
+    QTimer watcher;
 
     Bench() {
         limitCommandsTo(1 << 20);
@@ -107,6 +116,17 @@ int pdfPages(const QString& path) {
     const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
                            .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// Stops the bench's run as soon as the condition holds, looking every 10 ms.
+void stopWhen(Bench& bench, std::function<bool()> condition) {
+    QObject::connect(&bench.watcher, &QTimer::timeout, [&bench, condition] {
+        if (!condition())
+            return;
+        bench.watcher.stop();
+        bench.run->stop();
+    });
+    bench.watcher.start(10);
 }
 
 class ThrowingProgress : public RecordingProgress {
@@ -217,7 +237,7 @@ private slots:
             expected.append(bench.pdf2swfRun(bench.path(sources[i]), bench.path(outputs[i])));
             QVERIFY(QFileInfo::exists(bench.path(outputs[i])));
             captions.append("Processing: " + QFileInfo(sources[i]).fileName());
-            values.append(double(i + 1) / sources.size() * 100);
+            values.append(double(i) / sources.size() * 100); // the start of its share
         }
         QCOMPARE(bench.tools.runs(), expected);
         QCOMPARE(captionsOf(bench.window.bar), captions + QStringList{"Progress Bar"});
@@ -257,7 +277,8 @@ private slots:
             inputs.append(bench.path(source));
         QCOMPARE(bench.tools.runs(), (QVector<QStringList>{bench.pdftkRun(inputs, joined),
                                                            bench.pdf2swfRun(joined, output)}));
-        QCOMPARE(bench.window.bar.values, (QVector<double>{1.0 / 3 * 100, 2.0 / 3 * 100, 100, 0}));
+        // The join's share first, then the conversion's from its end.
+        QCOMPARE(bench.window.bar.values, (QVector<double>{0, run::JoinShare, 0}));
         QCOMPARE(captionsOf(bench.window.bar), QStringList{"Progress Bar"});
         QCOMPARE(bench.lastMessage(), "Done.\r\rSWF file created: " + output);
         QVERIFY(QFileInfo::exists(joined));
@@ -411,6 +432,109 @@ private slots:
         bench.verifyAtRest();
     }
 
+    // Pipes and folders are never handed to a tool (it would wait on a pipe for ever), and no
+    // entry overwrites another's result: the first keeps the name, later ones are left out,
+    // and a source listed twice is converted once. Results are named after the file alone.
+    void oneToOneLeavesOutWhatItCannotConvert() {
+        Bench bench;
+        bench.add({"a/doc.pdf", "b/doc.pdf", "v1.2/README", "v1.3/README"});
+        const QString pipe = bench.path("pipes/pipe.pdf");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const QString folder = bench.path("folder.pdf/x").chopped(2);
+        const auto at = [&](const char* relative) {
+            return bench.path(relative);
+        };
+        bench.window.list.setEntries({at("a/doc.pdf"), pipe, at("b/doc.pdf"), at("a/doc.pdf"),
+                                      folder, at("v1.2/README"), at("v1.3/README")});
+        bench.window.choose(W::Option2);
+        bench.window.folderText = bench.path("out/x").chopped(2);
+
+        bench.run->PushButton5_Click();
+
+        QCOMPARE(bench.tools.runs(),
+                 (QVector<QStringList>{bench.pdf2swfRun(at("a/doc.pdf"), at("out/doc.swf")),
+                                       bench.pdf2swfRun(at("v1.2/README"), at("out/README.swf"))}));
+        QCOMPARE(bench.lastMessage(),
+                 messages::ConversionFailed(
+                     {{pipe, "is not a regular file"},
+                      {at("b/doc.pdf"), "another file in this run is saved as doc.swf"},
+                      {folder, "is not a regular file"},
+                      {at("v1.3/README"), "another file in this run is saved as README.swf"}}));
+        bench.verifyAtRest();
+    }
+
+    // Many to one fails before the join, naming the entry; the joined file is left alone.
+    void manyToOneRefusesAPipe() {
+        Bench bench;
+        bench.add({"docs/a.pdf"});
+        const QString pipe = bench.path("docs/pipe.pdf");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        bench.window.list.add(pipe);
+        bench.window.choose(W::Option4);
+        QFile stale(bench.app("joined.pdf"));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+
+        bench.run->PushButton5_Click();
+
+        QVERIFY(bench.tools.runs().isEmpty());
+        QVERIFY(QFileInfo::exists(bench.app("joined.pdf")));
+        QCOMPARE(bench.lastMessage(), "Conversion failed.\r\r" + pipe + ": is not a regular file");
+        bench.verifyAtRest();
+    }
+
+    // Two windows never share the joined file. A run that finds it held by another ends at
+    // once, naming that run and touching nothing; a run holds it until its conversion ends.
+    void joinedFileHeldByAnotherRun() {
+        Bench bench;
+        bench.add({"docs/a.pdf", "docs/b.pdf"});
+        bench.window.choose(W::Option4);
+        const QString joined = bench.app("joined.pdf");
+        QFile stale(joined);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("stale");
+        stale.close();
+        platform::FileLock other(joined + ".lock");
+        QVERIFY(other.tryLock("process 4242"));
+
+        bench.run->PushButton5_Click();
+
+        QVERIFY(bench.tools.runs().isEmpty());
+        QCOMPARE(QFileInfo(joined).size(), 5);
+        QCOMPARE(bench.lastMessage(), JoinedFileLock::InUse(joined, "process 4242"));
+        QVERIFY(bench.lastMessage().startsWith("Another Flintvale window (process 4242)"));
+        bench.verifyAtRest();
+
+        other.unlock();
+        bench.tools.pdf2swf({true, 0, {}, QStringLiteral("0.4")});
+        bool heldMeanwhile = false;
+        QTimer::singleShot(150, [&] {
+            platform::FileLock probe(joined + ".lock");
+            heldMeanwhile = !probe.tryLock();
+        });
+        bench.run->PushButton5_Click();
+        QVERIFY(heldMeanwhile);
+        QCOMPARE(bench.lastMessage(),
+                 "Done.\r\rSWF file created: " + bench.path("docs/output.swf"));
+        QVERIFY(other.tryLock());
+    }
+
+    // A run that ends inside another busy handler (a folder scan) leaves the window busy.
+    void runInsideAnotherBusyHandler() {
+        Bench bench;
+        bench.add({"src/1.pdf"});
+        bench.window.choose(W::Option2);
+        bench.window.choose(W::Option4);
+        bench.window.pointer.beginBusy();
+
+        bench.run->PushButton5_Click();
+
+        QCOMPARE(bench.lastMessage(), messages::OneToOneDoneBesideSources());
+        QCOMPARE(bench.window.pointer.current, int(WindowPointer::Hourglass));
+        bench.window.pointer.endBusy();
+        QCOMPARE(bench.window.pointer.current, int(WindowPointer::Default));
+    }
+
     // A failing step is reported with its label and the run goes on to its end.
     void failingStepIsReportedAndRunEnds() {
         Bench bench;
@@ -538,6 +662,110 @@ private slots:
 
         QFile::setPermissions(privateFolder, QFileDevice::Permissions(0x7777));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, JoinedFilePath(unwritable, temporary.path()));
+    }
+    // Stopped while the second of three is converted: the first stays, the second's half
+    // written movie is removed, the third never runs, and the message lists what was finished.
+    void stopMidConvert() {
+        Bench bench;
+        bench.add({"a.pdf", "b-slow.pdf", "c.pdf"});
+        bench.window.choose(W::Option2);
+        bench.window.folderText = bench.path(QStringLiteral("out/x")).chopped(1);
+        const QString pidFile = bench.files.filePath(QStringLiteral("pid"));
+        bench.tools.becomeFixture(QStringLiteral("pdf2swf"),
+                                  {"--pages", "4", "10", "--half-write", "{output}", "--pid-file",
+                                   pidFile, "--sleep", "60000"},
+                                  QStringLiteral("slow"));
+        stopWhen(bench, [&] { return PidIn(pidFile) > 0; });
+
+        bench.run->PushButton5_Click();
+
+        QCOMPARE(bench.tools.runs().size(), 2);
+        const QString first = bench.path(QStringLiteral("out/a.swf"));
+        QVERIFY(QFileInfo::exists(first));
+        QVERIFY(!QFileInfo::exists(bench.path(QStringLiteral("out/b-slow.swf"))));
+        QVERIFY(!ProcessRuns(PidIn(pidFile)));
+        QCOMPARE(bench.lastMessage(), "Conversion stopped.\r\rSWF file created: " + first);
+        // The second entry's last page moved the bar to the end of its share, 33 + 33.3.
+        QVERIFY(bench.window.bar.texts.contains("b-slow.pdf \u2014 page 4 of 4"));
+        QVERIFY(bench.window.bar.values.contains(33 + 400.0 / 12));
+        bench.verifyAtRest();
+    }
+
+    // Stopped while pdftk joins: the half joined file is removed and pdf2swf never runs.
+    void stopMidJoin() {
+        Bench bench;
+        bench.add({"a.pdf", "b.pdf"});
+        const QString pidFile = bench.files.filePath(QStringLiteral("pid"));
+        bench.tools.becomeFixture(
+            QStringLiteral("pdftk"),
+            {"--half-write", "{output}", "--pid-file", pidFile, "--sleep", "60000"});
+        bench.window.folderText = bench.path(QStringLiteral("out/x")).chopped(1);
+        stopWhen(bench, [&] { return PidIn(pidFile) > 0; });
+
+        bench.run->PushButton5_Click();
+
+        QCOMPARE(bench.tools.runs().size(), 1);
+        QVERIFY(!QFileInfo::exists(bench.app(QStringLiteral("joined.pdf"))));
+        QVERIFY(!ProcessRuns(PidIn(pidFile)));
+        QCOMPARE(bench.lastMessage(),
+                 QStringLiteral("Conversion stopped.\r\rNo SWF file was created."));
+        bench.verifyAtRest();
+    }
+
+    // A tool that ignores the polite request is ended by force after the grace time.
+    void forcedEndAfterGrace() {
+        Bench bench;
+        bench.add({"a.pdf"});
+        bench.window.choose(W::Option2);
+        bench.window.folderText = bench.path(QStringLiteral("out/x")).chopped(1);
+        const QString pidFile = bench.files.filePath(QStringLiteral("pid"));
+        bench.tools.becomeFixture(QStringLiteral("pdf2swf"),
+                                  {"--ignore-term", "--half-write", "{output}", "--pid-file",
+                                   pidFile, "--sleep", "60000"});
+        QElapsedTimer sinceStop;
+        stopWhen(bench, [&] {
+            const bool ready = PidIn(pidFile) > 0;
+            if (ready)
+                sinceStop.start();
+            return ready;
+        });
+
+        bench.run->PushButton5_Click();
+
+        QVERIFY(sinceStop.elapsed() >= ToolProcess::Grace.count());
+        QVERIFY(!ProcessRuns(PidIn(pidFile)));
+        QVERIFY(!QFileInfo::exists(bench.path(QStringLiteral("out/a.swf"))));
+        QVERIFY(bench.lastMessage().startsWith(QLatin1String("Conversion stopped.")));
+        bench.verifyAtRest();
+    }
+
+    // Many to one: the join's share, then the conversion's pages up to 100; lines that are no
+    // progress, however long, change nothing.
+    void barFollowsThePages_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::newRow("pages only") << QStringList{};
+        QTest::newRow("garbage and an enormous line first") << QStringList{
+            "--stdout", "page one of two", "--stdout", "\x01\xff\x7f", "--stdout-bytes",
+            "3000000",  "--stdout",        "",         "--stdout",     "page 9 of 4"};
+    }
+    void barFollowsThePages() {
+        QFETCH(QStringList, before);
+        Bench bench;
+        bench.add({"a.pdf", "b.pdf"});
+        bench.window.folderText = bench.path(QStringLiteral("out/x")).chopped(1);
+        bench.tools.becomeFixture(QStringLiteral("pdf2swf"),
+                                  before +
+                                      QStringList{"--pages", "4", "150", "--write", "{output}"});
+
+        bench.run->PushButton5_Click();
+
+        QCOMPARE(bench.window.bar.values, (QVector<double>{0, 10, 32.5, 55, 77.5, 100, 0}));
+        QCOMPARE(captionsOf(bench.window.bar),
+                 (QStringList{"Progress Bar", "output.swf \u2014 page 1 of 4",
+                              "output.swf \u2014 page 2 of 4", "output.swf \u2014 page 3 of 4",
+                              "output.swf \u2014 page 4 of 4", "Progress Bar"}));
+        QVERIFY(bench.lastMessage().startsWith(QLatin1String("Done.")));
+        bench.verifyAtRest();
     }
 };
 

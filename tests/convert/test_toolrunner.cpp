@@ -1,14 +1,24 @@
+#include "convert/StopRequest.h"
 #include "convert/ToolRunner.h"
 #include "support/EventPump.h"
+#include "testlib/ProcessProbe.h"
 #include "testlib/RecordingProgress.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <stdexcept>
 
 using namespace flintvale;
+using flintvale::test::PidIn;
+using flintvale::test::ProcessRuns;
 using flintvale::test::RecordingProgress;
 
 namespace {
@@ -23,6 +33,11 @@ public:
         ++waits;
         QtEventPump::waitFor(milliseconds);
     }
+};
+
+class FailingProgress : public RecordingProgress {
+public:
+    void setValue(double) override { throw std::runtime_error("The bar refused the value"); }
 };
 
 CommandLine fixture(const QStringList& steering) {
@@ -189,18 +204,74 @@ private slots:
         QVERIFY(counting.waits >= 4);
     }
 
-    // Ending the program while a tool runs leaves the tool to finish, output and all.
-    void toolOutlivesTheProgram() {
+    // Ending the program while a tool runs ends the tool with it: its result never appears,
+    // and nothing is left in the temporary folder.
+    void toolEndsWithTheProgram() {
         QTemporaryDir dir;
+        QTemporaryDir temporary;
         const QString result = dir.filePath(QStringLiteral("result.swf"));
         QProcess runner;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        runner.setProcessEnvironment(environment);
         runner.start(QStringLiteral(ABANDONING_RUNNER),
                      {"--sleep", "400", "--stderr", "late warning", "--stdout-bytes", "200000",
                       "--write", result});
         QVERIFY(runner.waitForFinished(5000));
         QCOMPARE(runner.exitCode(), 0);
+        QTest::qWait(800);
         QVERIFY(!QFile::exists(result));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(result), 5000);
+        QVERIFY(QDir(temporary.path()).isEmpty());
+    }
+
+    // Whatever happens in the events run meanwhile, the runner returns only once the tool has
+    // ended: a quit of the application, a nested event loop left at once.
+    void waitsOnWhenTheEventLoopIsLeft() {
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(50, [] { QCoreApplication::quit(); });
+        QTimer::singleShot(100, [] {
+            QEventLoop nested;
+            QTimer::singleShot(0, &nested, [&nested] { nested.exit(); });
+            nested.exec();
+        });
+        QCOMPARE(RunAndWait(fixture({"--sleep", "400", "--exit", "6"}), pump, 0), 6);
+        QVERIFY(clock.elapsed() >= 400);
+    }
+
+    // A bar that fails while pages come in: the tool runs to its end, and the failure reaches
+    // the caller after that, not the event loop.
+    void barFailureComesAfterTheEnd() {
+        QTemporaryDir dir;
+        const QString pidFile = dir.filePath(QStringLiteral("pid"));
+        const QString result = dir.filePath(QStringLiteral("result.swf"));
+        FailingProgress bar;
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            RunAndWait(fixture({"--pid-file", pidFile, "--pages", "3", "20", "--write", result}),
+                       pump, 0, &bar, bar.text(), 0, 1));
+        QVERIFY(QFile::exists(result));
+        QVERIFY(!ProcessRuns(PidIn(pidFile)));
+    }
+
+    // A stop request ends the tool; one asked before the start ends it at once.
+    void stopRequest() {
+        StopRequest stop;
+        ToolOutput output;
+        QTimer::singleShot(100, &stop, &StopRequest::ask);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(RunAndWait(fixture({"--sleep", "60000"}), pump, 0, nullptr, {}, 0, 1, &output,
+                           {{}, {}, &stop}) != 0);
+        QVERIFY(output.stopped);
+        QVERIFY(clock.elapsed() < 2000);
+
+        RunAndWait(fixture({"--sleep", "60000"}), pump, 0, nullptr, {}, 0, 1, &output,
+                   {{}, {}, &stop});
+        QVERIFY(output.stopped);
+
+        RunAndWait(fixture({}), pump, 0, nullptr, {}, 0, 1, &output);
+        QVERIFY(!output.stopped);
     }
 
     // The one slow case: a job over five seconds shows the counter and the first creep.

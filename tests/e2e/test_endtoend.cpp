@@ -3,8 +3,11 @@
 #include "convert/PdfJoin.h"
 #include "platform/ApplicationFolder.h"
 #include "support/EventPump.h"
+#include "testlib/MinimalPdf.h"
+#include "testlib/ProcessProbe.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -15,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
 using namespace flintvale;
@@ -32,6 +36,18 @@ const QString AppFolder = QStringLiteral(FLINTVALE_APP_DIR);
 
 QString appFile(const QString& resource) {
     return AppFolder + resource;
+}
+
+// Whether a running process was started with an argument containing text.
+bool anyProcessMentions(const QString& text) {
+    const QByteArray wanted = QFile::encodeName(text);
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (pid.front().isDigit() && commandLine.open(QIODevice::ReadOnly) &&
+            commandLine.readAll().contains(wanted) && ProcessRuns(pid.toInt()))
+            return true;
+    }
+    return false;
 }
 
 QString runTool(const QString& program, const QStringList& arguments) {
@@ -252,7 +268,10 @@ private slots:
         QCOMPARE(pages, 72);
     }
 
-    void cleanupTestCase() { QFile::remove(joined()); }
+    void cleanupTestCase() {
+        QFile::remove(joined());
+        QFile::remove(joined() + QStringLiteral(".lock"));
+    }
 
     void conversion_data() {
         QTest::addColumn<bool>("manyToOne");
@@ -394,6 +413,52 @@ private slots:
             QCOMPARE(filesIn(box), QStringList{QStringLiteral("Sample 1 - Getting Started.swf")});
             verifyMovie(box + "/Sample 1 - Getting Started.swf", referenceFrames({m_sources[0]}));
         }
+    }
+    // A long many-to-one run stopped while pdftk (a script that starts Java) joins, or while
+    // pdf2swf converts: every process of the tool is gone at once, and neither the joined file
+    // nor the movie nor a temporary file is left.
+    void stopMidRun_data() {
+        QTest::addColumn<bool>("joining");
+        QTest::newRow("while joining") << true;
+        QTest::newRow("while converting") << false;
+    }
+    void stopMidRun() {
+        QFETCH(bool, joining);
+        QTemporaryDir work;
+        const QString long1 = work.filePath(QStringLiteral("long 1.pdf"));
+        const QString long2 = work.filePath(QStringLiteral("long 2.pdf"));
+        QVERIFY(WriteMinimalPdf(long1, 300) && WriteMinimalPdf(long2, 300));
+        const QString box = work.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(box));
+        FakeConversionWindow window;
+        window.folderText = box;
+        window.list.setEntries({long1, long2});
+        ConversionRun run(window, pump, ConversionSetup{AppFolder, work.filePath("temp"), 1 << 20});
+        // The tool at work: pdftk writes the joined file, pdf2swf into the box.
+        const QString working = joining ? joined() : box;
+        QTimer watcher;
+        QElapsedTimer sinceStop;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if ((window.bar.current < run::JoinShare) != joining || !anyProcessMentions(working))
+                return;
+            watcher.stop();
+            sinceStop.start();
+            run.stop();
+        });
+        watcher.start(5);
+
+        run.PushButton5_Click();
+
+        QVERIFY(sinceStop.isValid());
+        QVERIFY2(sinceStop.elapsed() < 1500, "the tool did not end on the polite request");
+        verifyAtRest(window, run);
+        QCOMPARE(window.scripted.messages().constLast(),
+                 QStringLiteral("Conversion stopped.\r\rNo SWF file was created."));
+        QVERIFY(!anyProcessMentions(working));
+        if (joining)
+            QVERIFY(!QFileInfo::exists(joined()));
+        QCOMPARE(QDir(box).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 };
 

@@ -272,6 +272,39 @@ private slots:
         QCOMPARE(relative(rig.list.entries(), tree.root()), (QStringList{"kept.pdf", "a/b/c.pdf"}));
     }
 
+    // A scan inside another busy handler (a conversion run) leaves the window busy when it
+    // ends; a second "Add All" clicked during the scan is refused without asking anything.
+    void scanInsideBusyHandlers() {
+        TreeFixture tree;
+        tree.file("a/b/c.pdf");
+        FolderAdderRig rig;
+        for (int click = 0; click < 2; ++click) {
+            rig.dialogs.inputAnswers.enqueue("pdf");
+            rig.dialogs.pickFolderAnswers.enqueue(tree.root());
+        }
+        rig.pointer.beginBusy();
+        bool clickedAgain = false;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                rig.adder.run();
+                clickedAgain = true;
+            },
+            Qt::QueuedConnection);
+        rig.adder.run();
+        QVERIFY(clickedAgain);
+        QCOMPARE(relative(rig.list.entries(), tree.root()), QStringList{"a/b/c.pdf"});
+        QCOMPARE(rig.dialogs.inputAnswers.size(), 1);
+        QCOMPARE(rig.pointer.pointer(), int(WindowPointer::Hourglass));
+        ClearListUnlessBusy(rig.list, rig.pointer, rig.dialogs);
+        QCOMPARE(rig.list.count(), 1);
+
+        rig.pointer.endBusy();
+        QCOMPARE(rig.pointer.pointer(), int(WindowPointer::Default));
+        ClearListUnlessBusy(rig.list, rig.pointer, rig.dialogs);
+        QCOMPARE(rig.list.count(), 0);
+    }
+
     void clearList() {
         ScriptedDialogs dialogs;
         RecordingPointer pointer;

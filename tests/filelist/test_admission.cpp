@@ -8,6 +8,7 @@
 #include "testlib/ScriptedDialogs.h"
 
 #include <QTest>
+#include <sys/inotify.h>
 
 using namespace flintvale;
 using flintvale::test::RunningAsRoot;
@@ -35,6 +36,26 @@ private slots:
             tree.file("secret.pdf");
             QVERIFY(!FileCanBeOpened(tree.lock("secret.pdf")));
         }
+    }
+
+    // A pipe is judged by its type alone: opening it would release a writer waiting on it and
+    // lose what it writes. The kernel reports every open of the pipe to the watch.
+    void openTestNeverOpensAPipe() {
+        TreeFixture tree;
+        const QString pipe = tree.fifo("pipe.pdf");
+        tree.link(pipe, "link.pdf");
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(pipe).constData(), IN_OPEN) >= 0);
+
+        QVERIFY(!FileCanBeOpened(pipe));
+        QVERIFY(!FileCanBeOpened(tree.path("link.pdf")));
+        QVERIFY(ListFiles(tree.root(), "*.*").isEmpty());
+
+        char events[4096];
+        const auto read = ::read(watch, events, sizeof events);
+        ::close(watch);
+        QCOMPARE(read, -1);
     }
 
     void isBadFileName() {
