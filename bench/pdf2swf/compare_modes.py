@@ -3,9 +3,9 @@
 memory. One run each; figures are printed, never asserted.
 
 Usage: bench/pdf2swf/compare_modes.py [--samples N] [--skip-real]
-  PDF2SWF_BITMAP  command line of the bitmap mode (default: build/app/pdf2swf)
-  PDF2SWF_VECTOR  command line of the vector mode (default: none, the column is left out),
-                  e.g. "build/app/pdf2swf -s NAME=VALUE"
+  PDF2SWF_BITMAP  command line of the bitmap mode (default: build/app/pdf2swf -s render=bitmap)
+  PDF2SWF_VECTOR  command line of the vector mode (default: build/app/pdf2swf); empty leaves
+                  the column out
 Documents: generated text pages (make_pdf.py), the picture-test fixtures joined into one
 PDF (text in three font kinds, shapes, clip, dashes, photo, mask, gradients, blend mode),
 and Debian's gnuplot-doc manual (/usr/share/doc/gnuplot/gnuplot.pdf, 311 pages), which this
@@ -111,10 +111,12 @@ def main():
     parser.add_argument("--samples", type=int, default=4, help="sample pages per document")
     parser.add_argument("--skip-real", action="store_true", help="leave out gnuplot.pdf")
     args = parser.parse_args()
-    modes = {"bitmap": shlex.split(os.environ.get("PDF2SWF_BITMAP",
-                                                  os.path.join(ROOT, "build/app/pdf2swf")))}
-    if os.environ.get("PDF2SWF_VECTOR"):
-        modes["vector"] = shlex.split(os.environ["PDF2SWF_VECTOR"])
+    tool = os.path.join(ROOT, "build/app/pdf2swf")
+    bitmap = os.environ.get("PDF2SWF_BITMAP", shlex.quote(tool) + " -s render=bitmap")
+    modes = {"bitmap": shlex.split(bitmap)}
+    vector = shlex.split(os.environ.get("PDF2SWF_VECTOR", shlex.quote(tool)))
+    if vector:
+        modes["vector"] = vector
     work = tempfile.mkdtemp(prefix="pdf2swf-modes-")
     try:
         docs = documents(work, args.skip_real)

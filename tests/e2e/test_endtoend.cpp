@@ -87,8 +87,9 @@ QStringList pageShapes(const QString& pdf) {
 
 struct Movie {
     QJsonObject facts;
-    // One "WxH digest" per frame: its page shape in twips and its pictures.
+    // One "bitmaps digest" per frame: its pictures and its text.
     QStringList frames;
+    // "WxH" in twips of each bitmap page's shape; vector pages have none.
     QStringList shapes;
 };
 
@@ -100,11 +101,10 @@ Movie readMovie(const QString& path) {
     for (const QJsonValue& each : movie.facts.value(QStringLiteral("frames")).toArray()) {
         const QJsonObject frame = each.toObject();
         const QJsonArray shape = frame.value(QStringLiteral("shape")).toArray();
-        const QString size =
-            QStringLiteral("%1x%2").arg(shape.at(0).toInt()).arg(shape.at(1).toInt());
-        movie.shapes.append(size);
-        movie.frames.append(size + QLatin1Char(' ') +
-                            QString::number(frame.value(QStringLiteral("bitmaps")).toInt()) +
+        if (!shape.isEmpty())
+            movie.shapes.append(
+                QStringLiteral("%1x%2").arg(shape.at(0).toInt()).arg(shape.at(1).toInt()));
+        movie.frames.append(QString::number(frame.value(QStringLiteral("bitmaps")).toInt()) +
                             QLatin1Char(' ') + frame.value(QStringLiteral("digest")).toString());
     }
     return movie;
@@ -121,7 +121,8 @@ QString stageOf(const QStringList& shapes) {
     return QStringLiteral("%1x%2").arg(width).arg(height);
 }
 
-// A sound movie showing exactly the expected frames, in order, on a stage that holds them.
+// A sound movie showing exactly the expected frames ("WxH bitmaps digest": the page size in
+// twips, then what the movie shows of it), in order, on a stage that holds them.
 void verifyMovie(const QString& path, const QStringList& expectedFrames) {
     QVERIFY2(QFileInfo(path).isFile(), qPrintable(path + " was not written"));
     const Movie movie = readMovie(path);
@@ -136,11 +137,16 @@ void verifyMovie(const QString& path, const QStringList& expectedFrames) {
     const int frames = int(expectedFrames.size());
     QCOMPARE(facts.value(QStringLiteral("frameCount")).toInt(), frames);
     QCOMPARE(facts.value(QStringLiteral("showFrames")).toInt(), frames);
-    QCOMPARE(facts.value(QStringLiteral("shapes")).toInt(), frames);
+    QStringList sizes;
+    QStringList shown;
+    for (const QString& frame : expectedFrames) {
+        sizes.append(frame.section(QLatin1Char(' '), 0, 0));
+        shown.append(frame.section(QLatin1Char(' '), 1));
+    }
     const QJsonArray stage = facts.value(QStringLiteral("stage")).toArray();
     QCOMPARE(QStringLiteral("%1x%2").arg(stage.at(0).toInt()).arg(stage.at(1).toInt()),
-             stageOf(movie.shapes));
-    QCOMPARE(movie.frames, expectedFrames);
+             stageOf(sizes));
+    QCOMPARE(movie.frames, shown);
 }
 
 QStringList filesIn(const QString& folder) {
@@ -238,14 +244,25 @@ private slots:
                      samples + "/" + sampleNames[1], m_made.filePath(MadeSources[1].name),
                      samples + "/" + sampleNames[2]};
 
-        // Each source alone, straight through pdf2swf: one frame per page, page sizes kept.
+        // Each source alone, straight through pdf2swf: one frame per page, page sizes kept
+        // (as the shapes of bitmap pages show them; vector pages hold no page shape).
         int pages = 0;
         for (const QString& source : m_sources) {
-            const QString movie = m_made.filePath(QFileInfo(source).completeBaseName() + ".swf");
+            const QString name = QFileInfo(source).completeBaseName();
+            const QString bitmaps = m_made.filePath(name + ".bitmap.swf");
+            runTool(appFile(platform::resource::Pdf2Swf),
+                    {source, QStringLiteral("-s"), QStringLiteral("render=bitmap"),
+                     QStringLiteral("-o"), bitmaps});
+            const QStringList sizes = pageShapes(source);
+            QCOMPARE(readMovie(bitmaps).shapes, sizes);
+            const QString movie = m_made.filePath(name + ".swf");
             runTool(appFile(platform::resource::Pdf2Swf), {source, QStringLiteral("-o"), movie});
             const Movie read = readMovie(movie);
-            QCOMPARE(read.shapes, pageShapes(source));
-            m_reference.insert(QFileInfo(source).fileName(), read.frames);
+            QCOMPARE(read.frames.size(), sizes.size());
+            QStringList frames;
+            for (qsizetype i = 0; i < sizes.size(); ++i)
+                frames.append(sizes[i] + QLatin1Char(' ') + read.frames[i]);
+            m_reference.insert(QFileInfo(source).fileName(), frames);
             pages += int(read.frames.size());
         }
         QCOMPARE(pages, 72);

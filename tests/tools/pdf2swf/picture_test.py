@@ -21,8 +21,8 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import fixtures_pdf  # noqa: E402
+import image_pdf  # noqa: E402
 import picture_compare  # noqa: E402
-import ruffle_movies  # noqa: E402
 
 TOOL = None
 SHOT = os.path.join(HERE, "player", "ruffle_shot.js")
@@ -30,22 +30,24 @@ SCALES = (1, 3)
 
 # Most a fixture's picture may differ from poppler's, in percent of pixels, at 1x and 3x
 # the stage; None leaves that scale unchecked (the figure is still printed). Each limit lies
-# well below what the fixture's faults measure (FaultTests shows it). Today's movies, a
-# bitmap per page at twice the stage resolution, measured at most 0.01 % at 1x and 0.22 %
-# (text) at 3x: blurred edges at 3x move pixels a little, not past the threshold. The same
-# limits hold for vector movies: what they must not do is draw the page wrongly.
+# well below what the fixture's faults measure (FaultTests shows it). Vector movies measured
+# at most 0.67 % (CFF text) at 1x and 0.36 % at 3x, where the edges of glyphs and shapes
+# stay sharp; the stencil mask 1.2 % at 1x, where Ruffle paints its unsmoothed bitmap one
+# pixel column past the shape's right edge. The blend-mode page is poppler's bitmap.
 LIMITS = {
-    "text_truetype": (1.5, 1.5),
-    "text_type1": (1.5, 1.5),
-    "text_cff": (1.5, 1.5),
-    "stars": (1.0, 1.0),
-    "clip": (1.0, 1.0),
-    "dashes": (1.0, 1.0),
-    "jpeg": (2.0, 2.0),
-    "image_mask": (1.0, 1.0),
-    "gradient": (1.0, 1.0),
-    "blend": (1.0, 1.0),
+    "text_truetype": (1.0, 0.75),
+    "text_type1": (1.0, 0.75),
+    "text_cff": (1.0, 0.75),
+    "stars": (0.5, 0.25),
+    "clip": (0.5, 0.25),
+    "dashes": (0.5, 0.25),
+    "jpeg": (1.5, 0.75),
+    "image_mask": (1.5, 0.75),
+    "gradient": (0.5, 0.25),
+    "blend": (0.5, 0.5),
 }
+# Fixtures with what SWF cannot show, drawn by poppler's renderer as a bitmap.
+NEEDS_FALLBACK = ("blend",)
 # Fixtures whose colours tell red from blue, so a red/blue swap of the whole picture is
 # one of their faults too.
 RB_SWAP_FAULT = ("text_truetype", "stars", "jpeg", "gradient", "blend")
@@ -60,6 +62,7 @@ class Pictures:
     dir = None
     shots = {}
     refs = {}
+    ways = {}  # how the tool says it stored each fixture's page
 
     @classmethod
     def make(cls):
@@ -72,7 +75,7 @@ class Pictures:
         for name, (_, faults) in fixtures_pdf.FIXTURES.items():
             pdf = fixtures_pdf.write(cls.dir, name)
             movie = os.path.join(cls.dir, name + ".swf")
-            convert(pdf, movie)
+            cls.ways[name] = convert(pdf, movie, "-v")
             for scale in SCALES:
                 shot = os.path.join(cls.dir, "%s@%dx.ruffle.png" % (name, scale))
                 jobs += [movie, str(scale), shot]
@@ -90,10 +93,15 @@ class Pictures:
 
 
 def convert(pdf, movie, *options):
+    """Returns what the tool says of page 1 with -v, e.g. "vector, 1 shape, ..."."""
     result = subprocess.run([TOOL, "-q", *options, pdf, "-o", movie], capture_output=True,
                             text=True)
     if result.returncode != 0:
         raise RuntimeError("pdf2swf failed on %s: %s" % (pdf, result.stderr))
+    for line in result.stderr.splitlines():
+        if line.startswith("pdf2swf: page 1: "):
+            return line[len("pdf2swf: page 1: "):]
+    return None
 
 
 def render(pdf, scale, page=1):
@@ -105,8 +113,9 @@ def render(pdf, scale, page=1):
     return base + ".png"
 
 
-def play(jobs, log=None, at="drawn", after_ms=500):
+def play(jobs, log=None, at="drawn", after_ms=500, click=None):
     command = (["node", SHOT, "--at", at, "--after", str(after_ms)] +
+               (["--click", "%d,%d" % click] if click else []) +
                (["--log", log] if log else []) + jobs)
     subprocess.run(command, check=True, timeout=600)
 
@@ -133,6 +142,16 @@ class PictureTests(unittest.TestCase):
                 if most is None:
                     continue
                 self.assertLessEqual(measured, most)
+
+    def test_pages_are_vector_but_where_swf_cannot_show_them(self):
+        for name in LIMITS:
+            with self.subTest(fixture=name):
+                way = Pictures.ways[name]
+                if name in NEEDS_FALLBACK:
+                    # A bitmap page, or a vector page holding the element's bitmap.
+                    self.assertRegex(way, r"^bitmap |^vector, .* [1-9]\d* bitmaps?,")
+                else:
+                    self.assertRegex(way, r"^vector, ")
 
     def test_1x(self):
         self.check(1)
@@ -199,29 +218,53 @@ class FirstPageTests(unittest.TestCase):
     def assert_page_one(self, shot):
         self.assertLessEqual(picture_compare.difference(shot, self.page1), limit("stars", 1))
 
-    # Ruffle runs a movie's frame 1 only once one frame interval has passed; pdf2swf's
-    # movies do not yet carry the change below. Remove the mark with that change: an
-    # unexpected success fails the run.
-    @unittest.expectedFailure
     def test_movie_shows_page_one_when_loaded(self):
         self.assert_page_one(self.shot_at_loaded(self.movie))
 
-    def test_patched_movie_shows_page_one_when_loaded(self):
-        """The change proposed for the tag sequence, applied to today's movie by hand."""
-        patched = self.movie[:-4] + ".patched.swf"
-        with open(self.movie, "rb") as fh, open(patched, "wb") as out:
-            out.write(ruffle_movies.with_first_page_at_once(fh.read()))
-        self.assert_page_one(self.shot_at_loaded(patched))
+    def test_pages_turn_at_the_pace_asked_for(self):
+        """Page 2 follows one page interval (4 s) after page 1, as in a movie played at
+        0.25 fps: 6 s after loading, page 2 is on the stage; with -t the movie stays on
+        page 1."""
+        stopped = self.movie[:-4] + ".stopped.swf"
+        convert(self.movie[:-4] + ".pdf", stopped, "-t")
+        later = self.movie[:-4] + ".later.png"
+        stopped_later = stopped[:-4] + ".later.png"
+        play([self.movie, "1", later, stopped, "1", stopped_later], at="loaded", after_ms=6000)
+        self.assertLessEqual(picture_compare.difference(later, self.page2), limit("clip", 1))
+        self.assert_page_one(stopped_later)
 
-    def test_patched_movie_still_turns_pages(self):
-        """With the change, page 2 follows one page interval later, as before: 6 s after
-        loading, page 2 is on the stage (4 to 8 s)."""
-        patched = self.movie[:-4] + ".patched.swf"
-        with open(self.movie, "rb") as fh, open(patched, "wb") as out:
-            out.write(ruffle_movies.with_first_page_at_once(fh.read()))
-        shot = patched[:-4] + ".later.png"
-        play([patched, "1", shot], at="loaded", after_ms=6000)
-        self.assertLessEqual(picture_compare.difference(shot, self.page2), limit("clip", 1))
+
+class LinkTests(unittest.TestCase):
+    """A link to a page goes there in the player, between the timer's page turns."""
+
+    def test_link_goes_to_its_page(self):
+        keep = os.environ.get("PDF2SWF_PICTURES_KEEP")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+        directory = tempfile.mkdtemp(prefix="pdf2swf-links-", dir=keep)
+        try:
+            pdf = os.path.join(directory, "linked.pdf")
+            write_linked_pdf(pdf)
+            movie = os.path.join(directory, "linked.swf")
+            convert(pdf, movie)
+            shot = os.path.join(directory, "linked.clicked.png")
+            # Clicked 1 s after loading, shot 1 s later: the timer turns a page after 4 s.
+            play([movie, "1", shot], at="loaded", after_ms=1000, click=(120, 80))
+            page3 = render(pdf, 1, page=3)
+            self.assertLessEqual(picture_compare.difference(shot, page3), limit("clip", 1))
+        finally:
+            if not keep:
+                shutil.rmtree(directory)
+
+
+def write_linked_pdf(path):
+    """Three pages of one colour each; all of page 1 links to page 3."""
+    colours = (b"1 0 0", b"0 0.6 0", b"0 0 1")
+    pages = [((240, 160), b"%s rg 0 0 240 160 re f" % colour, b"",
+              b"3 0 R" if number == 1 else b"") for number, colour in enumerate(colours, 1)]
+    # Pages are objects 4, 6 and 8.
+    image_pdf.write_pdf(path, pages, {3: b"<< /Type /Annot /Subtype /Link /Rect [0 0 240 160] "
+                                         b"/Border [0 0 0] /Dest [8 0 R /Fit] >>"})
 
 
 def two_page_pdf(directory):

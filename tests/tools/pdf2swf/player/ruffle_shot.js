@@ -2,7 +2,8 @@
 // Plays SWF movies in Ruffle inside Debian's headless chromium and writes a PNG of exactly
 // the stage for each.
 //
-// Usage: ruffle_shot.js [--at drawn|loaded] [--after MS] [--log FILE] MOVIE.swf SCALE OUT.png [...]
+// Usage: ruffle_shot.js [--at drawn|loaded] [--after MS] [--click X,Y] [--log FILE]
+//                       MOVIE.swf SCALE OUT.png [...]
 //
 // Each movie is shown at its stage size times SCALE, in CSS pixels at a device pixel ratio
 // of 1, so a 612x792 pt stage at scale 3 gives a 1836x2376 PNG, the size of
@@ -11,6 +12,8 @@
 // taken MS after Ruffle's "loadeddata" event (default 500: long enough for the player's
 // first tick, far shorter than a page of today's movies lasts, 4 s, so the shot is what
 // the movie shows on loading).
+// --click X,Y (with --at loaded) clicks the stage at (X, Y), in stage pixels, MS after
+// loading, and takes the shot MS after the click.
 // --log FILE appends one JSON line per movie: its stage, frame rate and when (ms after the
 // load started) the event came and the stage first changed.
 'use strict';
@@ -156,6 +159,23 @@ async function shoot(browser, job, log) {
         const loadedAt = Date.now();
         if (job.at === 'loaded') {
             await page.waitForTimeout(job.after);
+            if (job.click) {
+                const [x, y] = job.click.map((v) => v * job.scale);
+                // Without a graphics card, Ruffle's first mouseover opens a notice over the
+                // stage that would take the click: let it open, then close it.
+                await page.mouse.move(x, y);
+                await page.evaluate(() => {
+                    for (const player of document.querySelectorAll('#stage > *')) {
+                        const notice = player.shadowRoot &&
+                            player.shadowRoot.getElementById('hardware-acceleration-modal');
+                        if (notice) {
+                            notice.classList.add('hidden');
+                        }
+                    }
+                });
+                await page.mouse.click(x, y);
+                await page.waitForTimeout(job.after);
+            }
         }
         let shot = await page.screenshot({clip, type: 'png'});
         record.shotAfterLoadedMs = Date.now() - loadedAt;
@@ -196,25 +216,29 @@ async function main() {
     let at = 'drawn';
     let log = null;
     let after = 500;
+    let click = null;
     while (args.length && args[0].startsWith('--')) {
         const option = args.shift();
         if (option === '--at') {
             at = args.shift();
         } else if (option === '--after') {
             after = Number(args.shift());
+        } else if (option === '--click') {
+            click = args.shift().split(',').map(Number);
         } else if (option === '--log') {
             log = args.shift();
         } else {
             throw new Error(`unknown option ${option}`);
         }
     }
-    if (args.length === 0 || args.length % 3 !== 0 || !['drawn', 'loaded'].includes(at)) {
-        process.stderr.write('usage: ruffle_shot.js [--at drawn|loaded] [--after MS] [--log FILE] MOVIE.swf SCALE OUT.png [...]\n');
+    if (args.length === 0 || args.length % 3 !== 0 || !['drawn', 'loaded'].includes(at) ||
+        (click && (at !== 'loaded' || click.length !== 2 || click.some(Number.isNaN)))) {
+        process.stderr.write('usage: ruffle_shot.js [--at drawn|loaded] [--after MS] [--click X,Y] [--log FILE] MOVIE.swf SCALE OUT.png [...]\n');
         process.exit(2);
     }
     const jobs = [];
     for (let i = 0; i < args.length; i += 3) {
-        jobs.push({index: jobs.length, movie: path.resolve(args[i]), scale: Number(args[i + 1]), out: args[i + 2], at, after});
+        jobs.push({index: jobs.length, movie: path.resolve(args[i]), scale: Number(args[i + 1]), out: args[i + 2], at, after, click});
     }
     const server = await startServer(jobs.map((job) => job.movie));
     const base = `http://127.0.0.1:${server.address().port}`;

@@ -1,0 +1,215 @@
+#include "converter.h"
+
+#include "error.h"
+#include "movie_file.h"
+#include "ordered_worker.h"
+#include "page_pacing.h"
+#include "page_vectorizer.h"
+#include "page_writer.h"
+#include "pdf_document.h"
+#include "swf_tag_writer.h"
+#include "vector_page_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pdf2swf {
+
+namespace {
+
+int32_t toTwips(double points, double dpi) {
+    return static_cast<int32_t>(std::lround(points * dpi / 72.0 * 20.0));
+}
+
+// Hands out the movie's character ids, which are 16-bit.
+class CharacterIds {
+public:
+    uint16_t take(size_t count) {
+        if (count > 0xFFFF || next_ + count - 1 > 0xFFFF) {
+            throw Error("the movie needs more than 65535 shapes and bitmaps; convert fewer "
+                        "pages at once with -p");
+        }
+        const auto first = static_cast<uint16_t>(next_);
+        next_ += static_cast<uint32_t>(count);
+        return first;
+    }
+    size_t left() const { return 0x10000 - next_; }
+
+private:
+    uint32_t next_ = 1;
+};
+
+std::string joined(const std::vector<std::string>& reasons) {
+    std::string text;
+    for (const auto& reason : reasons) {
+        text += (text.empty() ? "" : ", ") + reason;
+    }
+    return text;
+}
+
+void forwardPopplerMessages(const Log& log) {
+    for (const auto& message : PdfDocument::takeMessages()) {
+        log.verbose("poppler: " + message);
+    }
+}
+
+// Folders, pipes and devices are refused before anything opens them: opening a pipe
+// would wait for a writer, or take the data a waiting writer meant for someone else.
+void requireRegularFile(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        throw Error("cannot open '" + path + "': " + std::strerror(errno));
+    }
+    if (S_ISREG(status.st_mode)) {
+        // It may have been swapped for something else since: look at what opens.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            throw Error("cannot open '" + path + "': " + std::strerror(errno));
+        }
+        const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+        ::close(fd);
+        if (regular) {
+            return;
+        }
+    }
+    throw Error("'" + path + "' is not a regular file");
+}
+
+} // namespace
+
+void Converter::printPageInfo(std::ostream& out) const {
+    requireRegularFile(options_.input);
+    const PdfDocument document(options_.input, options_.password);
+    for (int page : options_.pages.resolve(document.pageCount())) {
+        const PageSize size = document.pageSize(page);
+        char line[128];
+        std::snprintf(line, sizeof line, "page=%d width=%.2f height=%.2f\n", page,
+                      size.width * options_.zoom / 72.0, size.height * options_.zoom / 72.0);
+        out << line;
+    }
+}
+
+void Converter::convert() const {
+    requireRegularFile(options_.input);
+    const PdfDocument document(options_.input, options_.password);
+    forwardPopplerMessages(log_);
+    const std::vector<int> pages = options_.pages.resolve(document.pageCount());
+    // A bitmap page takes two character ids (bitmap and shape) out of 65535; a vector page
+    // one per shape and one for its sprite, which CharacterIds counts as they come.
+    if (pages.size() > 32767) {
+        throw Error("a movie holds at most 32767 pages; select fewer with -p");
+    }
+
+    const double bitmapDpi = options_.zoom * options_.oversample;
+    SwfMovieHeader header;
+    header.compressed = options_.compress;
+    header.version = options_.swfVersion;
+    const PagePacing pacing(options_.frameRate, options_.stopEveryPage);
+    header.frameRate = pacing.headerFrameRate();
+    header.frameCount = static_cast<uint16_t>(pages.size());
+    std::vector<PageSize> sizes;
+    sizes.reserve(pages.size());
+    const bool vector = options_.render == Render::Vector;
+    for (int page : pages) {
+        const PageSize size = document.pageSize(page);
+        if (toTwips(size.width, options_.zoom) < 1 || toTwips(size.height, options_.zoom) < 1) {
+            throw Error("page " + std::to_string(page) +
+                        " is empty at this zoom: its stage would be " +
+                        std::to_string(toTwips(size.width, options_.zoom)) + "x" +
+                        std::to_string(toTwips(size.height, options_.zoom)) + " twips");
+        }
+        // Pages of different sizes share the stage of the largest.
+        header.widthTwips = std::max(header.widthTwips, toTwips(size.width, options_.zoom));
+        header.heightTwips = std::max(header.heightTwips, toTwips(size.height, options_.zoom));
+        sizes.push_back(size);
+    }
+
+    std::error_code ignored;
+    if (std::filesystem::equivalent(options_.input, options_.output, ignored)) {
+        throw Error("the output '" + options_.output + "' is the input PDF itself");
+    }
+    MovieFile file(options_.output, options_.compress);
+    SwfTagWriter swf(file);
+    swf.header(header);
+    swf.fileAttributes();
+    swf.setBackgroundColor(0xFF, 0xFF, 0xFF);
+
+    const PageRenderer renderer(document);
+    PageVectorizer vectorizer(document, pages, options_.jpegQuality);
+    PageWriter bitmapWriter(swf, options_.jpegQuality, pacing);
+    VectorPageWriter vectorWriter(swf, pacing);
+    CharacterIds ids;
+    // Drawing a page takes about as long as encoding and writing it: the next page is drawn
+    // while the worker writes the one before. Declared after the file, so a failure stops
+    // the worker before the unfinished movie is removed.
+    OrderedWorker worker;
+    const int total = static_cast<int>(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const int32_t widthTwips = toTwips(sizes[i].width, options_.zoom);
+        const int32_t heightTwips = toTwips(sizes[i].height, options_.zoom);
+        std::string why;
+        if (vector) {
+            VectorPage page = vectorizer.draw(pages[i], options_.zoom, widthTwips, heightTwips,
+                                              [&ids](size_t count) { return ids.take(count); });
+            forwardPopplerMessages(log_);
+            // Two ids for a bitmap page are kept for every page after this one.
+            const size_t needed = VectorPageWriter::idsNeeded(page.drawing);
+            if (page.fallbackReasons.empty() && needed + 2 * (pages.size() - i - 1) > ids.left()) {
+                page.fallbackReasons.push_back("the movie's 65535 character ids run short");
+            }
+            if (page.fallbackReasons.empty()) {
+                VectorFrame frame;
+                frame.pageNumber = pages[i];
+                frame.firstId = ids.take(needed);
+                frame.first = i == 0;
+                worker.submit([this, &vectorWriter, frame, done = static_cast<int>(i) + 1, total,
+                               fonts = std::move(page.fonts), drawing = std::move(page.drawing)] {
+                    log_.verbose(vectorWriter.write(frame, fonts, drawing));
+                    log_.progress(done, total);
+                });
+                continue;
+            }
+            why = " (not as vectors: " + joined(page.fallbackReasons) + ")";
+        }
+        FramePage frame;
+        frame.pageNumber = pages[i];
+        frame.bitmapId = ids.take(2);
+        frame.shapeId = static_cast<uint16_t>(frame.bitmapId + 1);
+        frame.widthTwips = widthTwips;
+        frame.heightTwips = heightTwips;
+        frame.first = i == 0;
+        // Players refuse larger bitmaps: a page beyond their limits is rendered at the
+        // finest resolution within them, and the shape stretches it over the page as usual.
+        const double dpi = bitmapDpi * bitmapScaleWithinLimits(sizes[i].width * bitmapDpi / 72.0,
+                                                               sizes[i].height * bitmapDpi / 72.0);
+        if (dpi < bitmapDpi) {
+            log_.verbose("page " + std::to_string(pages[i]) + ": bitmap at " +
+                         std::to_string(std::lround(dpi)) + " dpi, the most players accept");
+        }
+        // Only the worker holds the pixels after this.
+        Bitmap bitmap = renderer.render(pages[i], dpi);
+        forwardPopplerMessages(log_);
+        const int done = static_cast<int>(i) + 1;
+        worker.submit(
+            [this, &bitmapWriter, frame, why, done, total, bitmap = std::move(bitmap)]() mutable {
+                log_.verbose(bitmapWriter.write(frame, std::move(bitmap)) + why);
+                log_.progress(done, total);
+            });
+    }
+    worker.drain();
+    swf.end();
+    file.commit();
+    log_.notice("wrote '" + options_.output + "': " + std::to_string(pages.size()) +
+                (pages.size() == 1 ? " page, " : " pages, ") + std::to_string(file.length()) +
+                " bytes" + (options_.compress ? " before compression" : ""));
+}
+
+} // namespace pdf2swf
