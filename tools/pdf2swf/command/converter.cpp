@@ -53,10 +53,10 @@ private:
     uint32_t next_ = 1;
 };
 
-std::string joined(const std::vector<std::string>& reasons) {
+std::string joined(const std::vector<std::string>& reasons, const std::string& separator = ", ") {
     std::string text;
     for (const auto& reason : reasons) {
-        text += (text.empty() ? "" : ", ") + reason;
+        text += (text.empty() ? "" : separator) + reason;
     }
     return text;
 }
@@ -127,7 +127,7 @@ void Converter::convert() const {
     swf.setBackgroundColor(0xFF, 0xFF, 0xFF);
 
     const PageRenderer renderer(document);
-    PageVectorizer vectorizer(document, pages, options_.jpegQuality);
+    PageVectorizer vectorizer(document, pages, options_.jpegQuality, options_.oversample);
     PageWriter bitmapWriter(swf, options_.jpegQuality, options_.stopEveryPage);
     VectorPageWriter vectorWriter(swf, options_.stopEveryPage);
     CharacterIds ids;
@@ -148,9 +148,13 @@ void Converter::convert() const {
                 frame.pageNumber = pages[i];
                 frame.firstId = ids.take(VectorPageWriter::idsNeeded(page.drawing));
                 frame.first = i == 0;
-                worker.submit([this, &vectorWriter, frame, fonts = std::move(page.fonts),
+                const std::string bitmaps =
+                    page.bitmapElements.empty()
+                        ? ""
+                        : " (as bitmaps: " + joined(page.bitmapElements, "; ") + ")";
+                worker.submit([this, &vectorWriter, frame, bitmaps, fonts = std::move(page.fonts),
                                drawing = std::move(page.drawing)] {
-                    log_.verbose(vectorWriter.write(frame, fonts, drawing));
+                    log_.verbose(vectorWriter.write(frame, fonts, drawing) + bitmaps);
                 });
                 continue;
             }

@@ -7,6 +7,15 @@ void PageDrawing::paint(Shape shape) {
     textOpen_ = false;
 }
 
+void PageDrawing::reserve() {
+    paint({});
+    reserved_.push_back(layers_.size() - 1);
+}
+
+void PageDrawing::paintReserved(size_t reservation, Shape shape) {
+    layers_[reserved_.at(reservation)].shape = std::move(shape);
+}
+
 void PageDrawing::paintGlyph(const PlacedGlyph& glyph) {
     if (!TextRun::shows(glyph)) {
         return;
@@ -53,6 +62,9 @@ void PageDrawing::clipAll(std::vector<ShapePart> area) {
     }
     for (Layer& layer : layers_) {
         ++layer.clipEnd;
+    }
+    for (size_t& layer : reserved_) {
+        ++layer;
     }
     Layer clip;
     clip.shape.fills.push_back(FillStyle{});

@@ -26,6 +26,10 @@ public:
 
     // Paints over everything so far.
     void paint(Shape shape);
+    // Keeps a layer's place in paint order for a shape known later, given by paintReserved
+    // with the index of the reservation; a layer never painted stays empty.
+    void reserve();
+    void paintReserved(size_t reservation, Shape shape);
     // Paints a glyph: it joins the text painted just before when that text can take it.
     void paintGlyph(const PlacedGlyph& glyph);
     // Lays out every text; each glyph must have its slot in `fonts` by now.
@@ -56,7 +60,8 @@ private:
     std::vector<BitmapTag> bitmaps_;
     std::vector<Link> links_;
     std::vector<size_t> open_;
-    bool textOpen_ = false; // the last layer is a text that later glyphs may join
+    std::vector<size_t> reserved_; // the reserved layers' indexes
+    bool textOpen_ = false;        // the last layer is a text that later glyphs may join
 };
 
 } // namespace pdf2swf
