@@ -491,14 +491,17 @@ class VectorTests(ToolCase):
                 self.assertTrue(movie.parsed_to_end)
 
     def test_what_shapes_cannot_show_falls_back_to_a_bitmap_page(self):
-        # Images and axial and radial shadings are drawn; circles apart are not.
+        # Images and axial and radial shadings are drawn; circles apart are an element's
+        # bitmap, and elements only while they are few and small.
         resources = (b"/ExtGState << /Multiply << /BM /Multiply >> >> /Shading << /Radial << "
                      b"/ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 10 80 50 30] "
                      b"/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 "
                      b">> >> >>")
         cases = [
-            (b"/Radial sh", "a radial shading between circles SWF cannot show"),
-            (b"/Multiply gs 0 0 1 rg 10 10 50 50 re f", "a blend mode"),
+            (b"/Multiply gs 0 0 1 rg 0 0 400 200 re f Q q /Radial sh",
+             "bitmaps of elements SWF cannot show would cover more than the page"),
+            (b" Q q ".join([b"/Multiply gs 0 0 1 rg 10 10 5 5 re f"] * 65),
+             "more than 64 elements SWF cannot show"),
             (b"2 0 0 1 0 0 cm 2 w 10 10 m 100 100 l S", "a stroke under an uneven scale"),
             (b"[0.001 0.001] 0 d 1 w 0 10 m 400 10 l S", "a dash pattern too fine"),
             (b"100000 0 0 100000 0 0 cm 0 0 m 100000 0 l 0 1 l f", "a path too far off the page"),
@@ -849,12 +852,13 @@ class ImageTests(ToolCase):
                         found.append(struct.unpack("<H", actions[1].raw_payload)[0])
                 self.assertEqual(found, expected)
 
-    def test_what_swf_cannot_show_makes_a_bitmap_page(self):
+    def test_what_swf_cannot_show_is_a_bitmap_of_its_own(self):
         out = self.out("mesh.swf")
         result = self.run_tool(self.images, "-v", "-p", "4", "-o", out)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("page 4: bitmap", result.stderr)
-        self.assertIn("(not as vectors: a triangle mesh shading)", result.stderr)
+        self.assertIn("page 4: vector", result.stderr)
+        self.assertIn("(as bitmaps: a triangle mesh shading)", result.stderr)
+        self.assertEqual([code for code, _ in Movie(out).bitmaps()], [36])
 
 
 class ElementTests(ToolCase):
