@@ -577,14 +577,17 @@ class VectorTests(ToolCase):
                 self.assertTrue(movie.parsed_to_end)
 
     def test_what_shapes_cannot_show_falls_back_to_a_bitmap_page(self):
-        # Images and axial and radial shadings are drawn; circles apart are not.
+        # Images and axial and radial shadings are drawn; circles apart are an element's
+        # bitmap, and elements only while they are few and small.
         resources = (b"/ExtGState << /Multiply << /BM /Multiply >> >> /Shading << /Radial << "
                      b"/ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 10 80 50 30] "
                      b"/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 "
                      b">> >> >>")
         cases = [
-            (b"/Radial sh", "a radial shading between circles SWF cannot show"),
-            (b"/Multiply gs 0 0 1 rg 10 10 50 50 re f", "a blend mode"),
+            (b"/Multiply gs 0 0 1 rg 0 0 400 200 re f Q q /Radial sh",
+             "bitmaps of elements SWF cannot show would cover more than the page"),
+            (b" Q q ".join([b"/Multiply gs 0 0 1 rg 10 10 5 5 re f"] * 65),
+             "more than 64 elements SWF cannot show"),
             (b"2 0 0 1 0 0 cm 2 w 10 10 m 100 100 l S", "a stroke under an uneven scale"),
             (b"[0.001 0.001] 0 d 1 w 0 10 m 400 10 l S", "a dash pattern too fine"),
             (b"100000 0 0 100000 0 0 cm 0 0 m 100000 0 l 0 1 l f", "a path too far off the page"),
@@ -962,12 +965,133 @@ class ImageTests(ToolCase):
                         found.append(struct.unpack("<H", actions[1].raw_payload)[0])
                 self.assertEqual(found, expected)
 
-    def test_what_swf_cannot_show_makes_a_bitmap_page(self):
+    def test_what_swf_cannot_show_is_a_bitmap_of_its_own(self):
         out = self.out("mesh.swf")
         result = self.run_tool(self.images, "-v", "-p", "4", "-o", out)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("page 4: bitmap", result.stderr)
-        self.assertIn("(not as vectors: a triangle mesh shading)", result.stderr)
+        self.assertIn("page 4: vector", result.stderr)
+        self.assertIn("(as bitmaps: a triangle mesh shading)", result.stderr)
+        self.assertEqual([code for code, _ in Movie(out).bitmaps()], [36])
+
+
+class ElementTests(ToolCase):
+    """What SWF cannot show becomes a bitmap of that element alone, rendered by poppler and
+    placed where it lies in paint order, between the page's vector shapes; an element that
+    blends with what lies under it is rendered over its backdrop, opaque."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        shared = {
+            # A triangle over the page's width, red, green and blue at its corners.
+            3: b"<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 "
+               b"/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 400 0 200 0 1 0 1 0 1] "
+               b"/Length 18 >>\nstream\n\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00"
+               b"\xff\x00\x00\x80\xff\x00\x00\xff\nendstream",
+            # A luminosity mask: white over x 100 to 200, black elsewhere.
+            4: image_pdf.stream(b"/Type /XObject /Subtype /Form /BBox [0 0 400 200] "
+                                b"/Group << /S /Transparency /CS /DeviceRGB >>",
+                                b"1 1 1 rg 100 50 100 100 re f"),
+        }
+        resources = (b"/Shading << /Mesh 3 0 R >> /ExtGState << /Multiply << /BM /Multiply >> "
+                     b"/Masked << /SMask << /S /Luminosity /G 4 0 R >> >> >>")
+        beside = b"0 0 1 rg 10 150 50 40 re f "
+        after = b" 1 0 0 rg 320 10 60 60 re f"
+        pages = [
+            # The mesh clipped to x 100 to 300, y 50 to 150.
+            beside + b"q 100 50 200 100 re W n /Mesh sh Q" + after,
+            # A blue square, masked to its left half.
+            beside + b"q /Masked gs 0 0 1 rg 100 50 200 100 re f Q" + after,
+            # Yellow multiplied over a blue square's right half: black there.
+            b"0 0 1 rg 10 50 190 100 re f q /Multiply gs 1 1 0 rg 100 50 200 100 re f Q" + after,
+        ]
+        cls.elements = os.path.join(cls.dir, "elements.pdf")
+        image_pdf.write_pdf(cls.elements, [((400, 200), c, resources, b"") for c in pages], shared)
+
+    def element(self, movie):
+        """The one bitmap of the page, the shape showing it and the shapes' order."""
+        [(code, payload)] = movie.bitmaps()
+        bitmap_id = struct.unpack("<H", payload[:2])[0]
+        shapes = {t.ShapeId: t for t in movie.tags if t.name == "DefineShape4"}
+        [placements] = sprite_placements(movie)
+        order = [shapes[c] for _, c, clip in placements if c in shapes and clip is None]
+        [shape] = [s for s in order
+                   if any(f.FillStyleType in (0x41, 0x43) and f.BitmapId == bitmap_id
+                          for f in s.Shapes.FillStyles.FillStyles)]
+        return code, payload, shape, order
+
+    def assert_placed(self, shape, payload, bounds):
+        """The bitmap fills `bounds` (twips, x0 x1 y0 y1) at twice the stage resolution."""
+        _, _, width, height = struct.unpack("<HBHH", payload[:7])
+        for got, want in zip(shape.ShapeBounds, bounds):
+            self.assertAlmostEqual(got, want, delta=10)
+        self.assertAlmostEqual(width, (bounds[1] - bounds[0]) / 10, delta=1)
+        self.assertAlmostEqual(height, (bounds[3] - bounds[2]) / 10, delta=1)
+        [fill] = shape.Shapes.FillStyles.FillStyles
+        a, b, c, d, tx, ty = matrix_of(fill.BitmapMatrix)
+        self.assertEqual((a, b, c, d), (10, 0, 0, 10))
+        self.assertAlmostEqual(tx, bounds[0], delta=10)
+        self.assertAlmostEqual(ty, bounds[2], delta=10)
+
+    def argb(self, payload):
+        """Rows of (alpha, red, green, blue), not premultiplied, of a DefineBitsLossless2."""
+        _, fmt, width, height = struct.unpack("<HBHH", payload[:7])
+        self.assertEqual(fmt, 5)
+        data = zlib.decompress(payload[7:])
+        rows = []
+        for y in range(height):
+            row = []
+            for x in range(width):
+                a, r, g, b = data[4 * (y * width + x):4 * (y * width + x) + 4]
+                row.append((a,) + tuple(v * 255 // a if a else 0 for v in (r, g, b)))
+            rows.append(row)
+        return rows
+
+    def test_elements_become_bitmaps_in_place(self):
+        # Mesh: the clip's rectangle; soft mask: the mask's white half of the square.
+        cases = [("1", (2000, 6000, 1000, 3000)), ("2", (2000, 4000, 1000, 3000))]
+        for page, bounds in cases:
+            with self.subTest(page=page):
+                movie = self.convert(self.elements, "-p", page)
+                self.assertTrue(movie.parsed_to_end)
+                code, payload, shape, order = self.element(movie)
+                self.assertEqual(code, 36)
+                self.assert_placed(shape, payload, bounds)
+                # Between the blue rectangle and the red one, as the page paints them.
+                self.assertEqual(len(order), 3)
+                self.assertIs(order[1], shape)
+                rows = self.argb(payload)
+                middle = rows[len(rows) // 2][len(rows[0]) // 2]
+                self.assertEqual(middle[0], 255)
+                if page == "1":
+                    # The triangle's top corner lies at x 200: the clip's top corners are clear.
+                    self.assertEqual((rows[0][0][0], rows[0][-1][0]), (0, 0))
+                else:
+                    self.assertEqual(middle[1:], (0, 0, 255))
+
+    def test_a_blend_mode_is_rendered_over_its_backdrop(self):
+        movie = self.convert(self.elements, "-p", "3")
+        code, payload, shape, order = self.element(movie)
+        self.assertEqual(code, 20)  # opaque: what lies under it is in the picture
+        self.assert_placed(shape, payload, (2000, 6000, 1000, 3000))
+        self.assertEqual(len(order), 3)
+        self.assertIs(order[1], shape)
+        width, height, colors, data = lossless_pixels(payload)
+        stride = (width + 3) & ~3
+        table = [tuple(data[3 * i:3 * i + 3]) for i in range(colors)]
+        row = data[3 * colors + stride * (height // 2):][:width]
+        # Multiplied over blue: black; over the white page: yellow.
+        self.assertEqual(table[row[width // 4]], (0, 0, 0))
+        self.assertEqual(table[row[3 * width // 4]], (255, 255, 0))
+
+    def test_verbose_names_each_element(self):
+        out = self.out("elements.swf")
+        result = self.run_tool(self.elements, "-v", "-o", out)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for line in ["page 1: vector", "(as bitmaps: a triangle mesh shading)",
+                     "page 2: vector", "(as bitmaps: a soft mask)", "page 3: vector",
+                     "(as bitmaps: a blend mode, over what lies under it)"]:
+            self.assertIn(line, result.stderr)
 
 
 class PacingTests(ToolCase):

@@ -47,10 +47,10 @@ private:
     uint32_t next_ = 1;
 };
 
-std::string joined(const std::vector<std::string>& reasons) {
+std::string joined(const std::vector<std::string>& reasons, const std::string& separator = ", ") {
     std::string text;
     for (const auto& reason : reasons) {
-        text += (text.empty() ? "" : ", ") + reason;
+        text += (text.empty() ? "" : separator) + reason;
     }
     return text;
 }
@@ -143,7 +143,7 @@ void Converter::convert() const {
     swf.setBackgroundColor(0xFF, 0xFF, 0xFF);
 
     const PageRenderer renderer(document);
-    PageVectorizer vectorizer(document, pages, options_.jpegQuality);
+    PageVectorizer vectorizer(document, pages, options_.jpegQuality, options_.oversample);
     PageWriter bitmapWriter(swf, options_.jpegQuality, pacing);
     VectorPageWriter vectorWriter(swf, pacing);
     CharacterIds ids;
@@ -170,9 +170,14 @@ void Converter::convert() const {
                 frame.pageNumber = pages[i];
                 frame.firstId = ids.take(needed);
                 frame.first = i == 0;
-                worker.submit([this, &vectorWriter, frame, done = static_cast<int>(i) + 1, total,
-                               fonts = std::move(page.fonts), drawing = std::move(page.drawing)] {
-                    log_.verbose(vectorWriter.write(frame, fonts, drawing));
+                const std::string bitmaps =
+                    page.bitmapElements.empty()
+                        ? ""
+                        : " (as bitmaps: " + joined(page.bitmapElements, "; ") + ")";
+                worker.submit([this, &vectorWriter, frame, bitmaps, done = static_cast<int>(i) + 1,
+                               total, fonts = std::move(page.fonts),
+                               drawing = std::move(page.drawing)] {
+                    log_.verbose(vectorWriter.write(frame, fonts, drawing) + bitmaps);
                     log_.progress(done, total);
                 });
                 continue;

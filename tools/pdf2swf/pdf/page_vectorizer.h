@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bitmap_encoder.h"
 #include "movie_fonts.h"
 #include "page_drawing.h"
 
@@ -7,11 +8,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace pdf2swf {
 
+class ElementRenderer;
 class FontCache;
 class GlyphPlacer;
 class PdfDocument;
@@ -23,6 +26,8 @@ struct VectorPage {
     std::vector<std::vector<uint8_t>> fonts;
     // Why the page cannot be drawn as vectors; empty when it can.
     std::vector<std::string> fallbackReasons;
+    // Why each of its elements shown as a bitmap is one, in paint order.
+    std::vector<std::string> bitmapElements;
 };
 
 // Draws one page at a time into the writer's shapes and texts with SwfOutputDev. The fonts
@@ -32,8 +37,10 @@ class PageVectorizer {
 public:
     // `pages` are the movie's pages in frame order, for links between them; images that are
     // not stored as they are in the PDF are stored as JPEG at `jpegQuality` where lossless
-    // would not do.
-    PageVectorizer(const PdfDocument& document, const std::vector<int>& pages, int jpegQuality);
+    // would not do. Elements SWF cannot show are rendered at `oversample` times the stage
+    // resolution, as bitmap pages are.
+    PageVectorizer(const PdfDocument& document, const std::vector<int>& pages, int jpegQuality,
+                   double oversample);
     ~PageVectorizer();
     PageVectorizer(const PageVectorizer&) = delete;
     PageVectorizer& operator=(const PageVectorizer&) = delete;
@@ -44,7 +51,17 @@ public:
                     const std::function<uint16_t(size_t)>& takeIds);
 
 private:
+    // Renders the drawing's fallback elements into its reserved layers; the reason the page
+    // falls back instead, or none. `pageArea` is in square twips.
+    std::optional<std::string> showElements(int pageNumber, double dpi, double pageArea,
+                                            PageDrawing& drawing,
+                                            const std::function<uint16_t(size_t)>& takeIds,
+                                            std::vector<std::string>& notes);
+
     const PdfDocument& document_;
+    const double oversample_;
+    BitmapEncoder elementEncoder_;
+    std::unique_ptr<ElementRenderer> elementRenderer_;
     std::map<int, int> frames_; // page number -> its first frame
     MovieFonts fonts_;
     std::unique_ptr<FontCache> fontCache_;

@@ -154,9 +154,15 @@ void SwfOutputDev::startPage(int, GfxState* state, XRef* xref) {
     reasons_.clear();
     states_.assign(1, DeviceState{});
     beyondPage_ = false;
+    tracker_.startPage();
+    elements_.clear();
+    type3Depth_ = 0;
 }
 
 PageDrawing SwfOutputDev::takeDrawing() {
+    if (tracker_.endPage()) {
+        endElement();
+    }
     while (drawing_.openClips() > 0) {
         drawing_.endClip();
     }
@@ -188,6 +194,7 @@ void SwfOutputDev::checkReach(const std::vector<Contour>& contours, double margi
 
 void SwfOutputDev::saveState(GfxState*) {
     states_.push_back(states_.back());
+    tracker_.save();
 }
 
 void SwfOutputDev::restoreState(GfxState*) {
@@ -196,6 +203,9 @@ void SwfOutputDev::restoreState(GfxState*) {
     }
     while (drawing_.openClips() > states_.back().clipLayers) {
         drawing_.endClip();
+    }
+    if (tracker_.restore()) {
+        endElement();
     }
 }
 
@@ -208,6 +218,9 @@ void SwfOutputDev::eoFill(GfxState* state) {
 }
 
 void SwfOutputDev::fillPath(GfxState* state, FillRule rule) {
+    if (covered(state)) {
+        return;
+    }
     GfxRGB rgb;
     state->getFillRGB(&rgb);
     Shape shape;
@@ -227,6 +240,9 @@ void SwfOutputDev::fillPath(GfxState* state, FillRule rule) {
 }
 
 void SwfOutputDev::stroke(GfxState* state) {
+    if (covered(state)) {
+        return;
+    }
     auto contours = toTwips(*state->getPath(), state->getCTM());
     if (!contours) {
         unsupported(kFarOff);
@@ -322,6 +338,9 @@ void SwfOutputDev::eoClip(GfxState* state) {
 }
 
 void SwfOutputDev::clipPath(GfxState* state, FillRule rule) {
+    if (tracker_.inside()) {
+        return;
+    }
     const auto contours = toTwips(*state->getPath(), state->getCTM());
     if (!contours) {
         unsupported(kFarOff);
@@ -332,11 +351,17 @@ void SwfOutputDev::clipPath(GfxState* state, FillRule rule) {
 }
 
 void SwfOutputDev::clipToStrokePath(GfxState*) {
+    if (tracker_.inside()) {
+        return;
+    }
     unsupported("a clip to a stroke's outline");
 }
 
 void SwfOutputDev::drawChar(GfxState* state, double x, double y, double, double, double originX,
                             double originY, CharCode code, int, const Unicode* u, int uLen) {
+    if (covered(state)) {
+        return;
+    }
     PlacedGlyph glyph;
     std::string reason;
     switch (glyphs_.place(state, xref_, x, y, originX, originY, code, u, uLen, glyph, reason)) {
@@ -366,6 +391,16 @@ void SwfOutputDev::drawChar(GfxState* state, double x, double y, double, double,
         into.insert(into.end(), std::make_move_iterator(outline.begin()),
                     std::make_move_iterator(outline.end()));
     }
+}
+
+bool SwfOutputDev::beginType3Char(GfxState*, double, double, double, double, CharCode,
+                                  const Unicode*, int) {
+    ++type3Depth_;
+    return false;
+}
+
+void SwfOutputDev::endType3Char(GfxState*) {
+    --type3Depth_;
 }
 
 void SwfOutputDev::endString(GfxState* state) {
@@ -438,7 +473,12 @@ void SwfOutputDev::placeBitmap(GfxState* state, const StoredBitmap& bitmap, Smoo
 }
 
 void SwfOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
-                                 bool invert, bool interpolate, bool) {
+                                 bool invert, bool interpolate, bool inlineImg) {
+    if (covered(state)) {
+        // An inline image's data must still be read past.
+        OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
+        return;
+    }
     if (state->getFillColorSpace()->getMode() == csPattern) {
         unsupported("an image mask filled with a pattern");
         return;
@@ -457,16 +497,16 @@ void SwfOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int 
     });
 }
 
-void SwfOutputDev::setSoftMaskFromImageMask(GfxState*, Object*, Stream*, int, int, bool, bool,
-                                            double*) {
-    unsupported("an image mask filled with a pattern");
-}
-
 void SwfOutputDev::unsetSoftMaskFromImageMask(GfxState*, double*) {}
 
 void SwfOutputDev::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                              GfxImageColorMap* colorMap, bool interpolate, const int* maskColors,
                              bool inlineImg) {
+    if (covered(state)) {
+        OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors,
+                             inlineImg);
+        return;
+    }
     const double opacity = state->getFillOpacity();
     // The variant tells images drawn at another opacity apart.
     const auto variant = static_cast<uint32_t>(std::lround(opacity * 255));
@@ -488,6 +528,9 @@ void SwfOutputDev::drawImage(GfxState* state, Object* ref, Stream* str, int widt
 void SwfOutputDev::drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                                    GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr,
                                    int maskWidth, int maskHeight, bool maskInvert, bool) {
+    if (covered(state)) {
+        return;
+    }
     const double opacity = state->getFillOpacity();
     showImage(state, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
               imageSmoothing(interpolate), [&](uint16_t id, int& w, int& h) {
@@ -503,6 +546,9 @@ void SwfOutputDev::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str
                                        int height, GfxImageColorMap* colorMap, bool interpolate,
                                        Stream* maskStr, int maskWidth, int maskHeight,
                                        GfxImageColorMap* maskColorMap, bool) {
+    if (covered(state)) {
+        return;
+    }
     const double opacity = state->getFillOpacity();
     showImage(state, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
               imageSmoothing(interpolate), [&](uint16_t id, int& w, int& h) {
@@ -514,69 +560,166 @@ void SwfOutputDev::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str
               });
 }
 
-bool SwfOutputDev::tilingPatternFill(GfxState*, Gfx*, Catalog*, GfxTilingPattern*, const double*,
-                                     int, int, int, int, double, double) {
+void SwfOutputDev::setSoftMaskFromImageMask(GfxState*, Object*, Stream*, int, int, bool, bool,
+                                            double*) {
+    if (!tracker_.inside()) {
+        unsupported("an image mask filled with a pattern");
+    }
+}
+bool SwfOutputDev::tilingPatternFill(GfxState* state, Gfx*, Catalog*, GfxTilingPattern*,
+                                     const double*, int, int, int, int, double, double) {
     // Drawn cell by cell, a fine pattern would take thousands of shapes.
-    unsupported("a tiling pattern");
+    if (!covered(state)) {
+        beginElement(state, tracker_.candidate(), ElementTracker::Ends::AtRestore,
+                     "a tiling pattern", false);
+    }
     return true;
 }
 
-bool SwfOutputDev::functionShadedFill(GfxState*, GfxFunctionShading*) {
-    unsupported("a function-based shading");
+bool SwfOutputDev::functionShadedFill(GfxState* state, GfxFunctionShading*) {
+    if (!covered(state)) {
+        beginElement(state, tracker_.candidate(), ElementTracker::Ends::AtRestore,
+                     "a function-based shading", false);
+    }
     return true;
 }
 
 bool SwfOutputDev::axialShadedFill(GfxState* state, GfxAxialShading* shading, double, double) {
+    if (covered(state)) {
+        return true;
+    }
+    const std::optional<size_t> ordinal = tracker_.candidate();
     if (auto shape = axialGradient(*state, *shading)) {
         if (!shape->parts.empty()) {
             drawing_.paint(std::move(*shape));
         }
     } else {
-        unsupported("an axial shading of no length");
+        beginElement(state, ordinal, ElementTracker::Ends::AtRestore,
+                     "an axial shading of no length", false);
     }
     return true;
 }
 
 bool SwfOutputDev::radialShadedFill(GfxState* state, GfxRadialShading* shading, double, double) {
+    if (covered(state)) {
+        return true;
+    }
+    const std::optional<size_t> ordinal = tracker_.candidate();
     if (auto shape = radialGradient(*state, *shading)) {
         if (!shape->parts.empty()) {
             drawing_.paint(std::move(*shape));
         }
     } else {
-        unsupported("a radial shading between circles SWF cannot show");
+        beginElement(state, ordinal, ElementTracker::Ends::AtRestore,
+                     "a radial shading between circles SWF cannot show", false);
     }
     return true;
 }
 
-bool SwfOutputDev::gouraudTriangleShadedFill(GfxState*, GfxGouraudTriangleShading*) {
-    unsupported("a triangle mesh shading");
+bool SwfOutputDev::gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading*) {
+    if (!covered(state)) {
+        beginElement(state, tracker_.candidate(), ElementTracker::Ends::AtRestore,
+                     "a triangle mesh shading", false);
+    }
     return true;
 }
 
-bool SwfOutputDev::patchMeshShadedFill(GfxState*, GfxPatchMeshShading*) {
-    unsupported("a patch mesh shading");
+bool SwfOutputDev::patchMeshShadedFill(GfxState* state, GfxPatchMeshShading*) {
+    if (!covered(state)) {
+        beginElement(state, tracker_.candidate(), ElementTracker::Ends::AtRestore,
+                     "a patch mesh shading", false);
+    }
     return true;
 }
 
 void SwfOutputDev::updateBlendMode(GfxState* state) {
-    if (state->getBlendMode() != gfxBlendNormal) {
-        unsupported("a blend mode");
+    if (state->getBlendMode() == gfxBlendNormal) {
+        return;
+    }
+    // The result depends on what lies under the element, which only poppler can show.
+    if (tracker_.inside()) {
+        elements_.back().backdrop = true;
+    } else {
+        beginElement(state, tracker_.candidate(), ElementTracker::Ends::AtRestore, "a blend mode",
+                     true);
     }
 }
 
-bool SwfOutputDev::checkTransparencyGroup(GfxState* state, bool knockout) {
+bool SwfOutputDev::groupNeeded(const GfxState& state, bool knockout) {
     // A group drawn as its contents gives the same page unless something is applied to the
     // group as a whole.
-    return knockout || state->getFillOpacity() < 1 || state->getBlendMode() != gfxBlendNormal;
+    return knockout || state.getFillOpacity() < 1 || state.getBlendMode() != gfxBlendNormal;
 }
 
-void SwfOutputDev::beginTransparencyGroup(GfxState*, const double*, GfxColorSpace*, bool, bool,
-                                          bool) {
-    unsupported("a transparency group");
+bool SwfOutputDev::checkTransparencyGroup(GfxState* state, bool knockout) {
+    groupReason_ = knockout ? "a knockout group" : "a transparency group with its own opacity";
+    // Inside an element a group is always drawn as one, as poppler's renderer draws it there.
+    return tracker_.inside() || groupNeeded(*state, knockout);
+}
+
+void SwfOutputDev::beginTransparencyGroup(GfxState* state, const double*, GfxColorSpace*, bool,
+                                          bool, bool forSoftMask) {
+    if (tracker_.inside()) {
+        tracker_.beginGroup();
+        return;
+    }
+    beginElement(state, tracker_.candidate(),
+                 forSoftMask ? ElementTracker::Ends::AtSoftMaskRestore
+                             : ElementTracker::Ends::AtGroupPaint,
+                 forSoftMask ? "a soft mask" : groupReason_, false);
+}
+
+void SwfOutputDev::endTransparencyGroup(GfxState*) {
+    tracker_.endGroup();
+}
+
+void SwfOutputDev::paintTransparencyGroup(GfxState* state, const double*) {
+    covered(state);
+    if (tracker_.paintGroup()) {
+        endElement();
+    }
 }
 
 void SwfOutputDev::setSoftMask(GfxState*, const double*, bool, Function*, GfxColor*) {
-    unsupported("a soft mask");
+    tracker_.softMaskSet();
+}
+
+bool SwfOutputDev::covered(GfxState* state) {
+    if (!tracker_.inside()) {
+        return false;
+    }
+    double xMin, yMin, xMax, yMax;
+    state->getClipBBox(&xMin, &yMin, &xMax, &yMax);
+    TwipsRect& area = elements_.back().area;
+    const TwipsRect clip{std::max(xMin, 0.0), std::max(yMin, 0.0),
+                         std::min(xMax, double(widthTwips_)), std::min(yMax, double(heightTwips_))};
+    if (clip.empty()) {
+        return true;
+    }
+    if (area.empty()) {
+        area = clip;
+    } else {
+        area = {std::min(area.left, clip.left), std::min(area.top, clip.top),
+                std::max(area.right, clip.right), std::max(area.bottom, clip.bottom)};
+    }
+    return true;
+}
+
+void SwfOutputDev::beginElement(GfxState* state, std::optional<size_t> ordinal,
+                                ElementTracker::Ends ends, const std::string& reason,
+                                bool backdrop) {
+    // poppler's renderer keeps drawn Type 3 glyphs and would not run the procedure again.
+    if (type3Depth_ > 0) {
+        unsupported(reason + " in a Type 3 glyph");
+        return;
+    }
+    tracker_.open(ends);
+    elements_.push_back({*ordinal, reason, backdrop, {}});
+    covered(state);
+}
+
+void SwfOutputDev::endElement() {
+    drawing_.reserve();
 }
 
 void SwfOutputDev::unsupported(const std::string& reason) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "bitmap_encoder.h"
+#include "element_renderer.h"
+#include "element_tracker.h"
 #include "fill_area.h"
 #include "glyph_placer.h"
 #include "page_drawing.h"
@@ -21,11 +23,26 @@ namespace pdf2swf {
 // It claims only what it draws: solid fills (both rules), strokes, clips, text of fonts
 // FreeType reads in every render mode, images (with their masks, stencil masks included),
 // and axial and radial shadings SWF has gradients for; Type 3 glyphs are drawn as the
-// shapes their procedures paint. Anything else it meets is recorded as a fallback reason by
-// unsupported(), and the page is then drawn as a bitmap instead.
+// shapes their procedures paint. What SWF cannot show of a page (soft masks, blend modes,
+// groups with an opacity of their own or knocking out, the shadings and patterns it has no
+// fill for) becomes a fallback element: its calls are left to a bitmap of it, whose place
+// in paint order the drawing keeps. Anything else it meets is recorded as a fallback reason
+// by unsupported(), and the page is then drawn as a bitmap instead.
 class SwfOutputDev : public OutputDev {
 public:
     using TakeIds = std::function<uint16_t(size_t)>;
+
+    // A part of the page to be shown as a bitmap, in the drawing's reserved layer of its
+    // index among the page's elements.
+    struct FallbackElement {
+        size_t ordinal = 0; // the call that began it, as ElementTracker counts them
+        std::string reason;
+        bool backdrop = false; // it blends with what lies under it
+        TwipsRect area;        // the clip's bounds wherever it paints, on the page
+    };
+
+    // Whether a transparency group changes the page from drawing its contents one by one.
+    static bool groupNeeded(const GfxState& state, bool knockout);
 
     SwfOutputDev(GlyphPlacer& glyphs, int jpegQuality)
         : glyphs_(glyphs)
@@ -36,6 +53,7 @@ public:
     void beginPage(int32_t widthTwips, int32_t heightTwips, TakeIds takeIds);
     PageDrawing takeDrawing();
     const std::vector<std::string>& fallbackReasons() const { return reasons_; }
+    const std::vector<FallbackElement>& fallbackElements() const { return elements_; }
     // The page was not written as drawn: the bitmaps it defined are not in the movie.
     void forgetPageBitmaps();
     // Maps the page's default space to device twips.
@@ -62,6 +80,9 @@ public:
 
     void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,
                   double originY, CharCode code, int nBytes, const Unicode* u, int uLen) override;
+    bool beginType3Char(GfxState* state, double x, double y, double dx, double dy, CharCode code,
+                        const Unicode* u, int uLen) override;
+    void endType3Char(GfxState* state) override;
     void endString(GfxState* state) override;
     void endTextObject(GfxState* state) override;
 
@@ -98,6 +119,8 @@ public:
     void beginTransparencyGroup(GfxState* state, const double* bbox,
                                 GfxColorSpace* blendingColorSpace, bool isolated, bool knockout,
                                 bool forSoftMask) override;
+    void endTransparencyGroup(GfxState* state) override;
+    void paintTransparencyGroup(GfxState* state, const double* bbox) override;
     void setSoftMask(GfxState* state, const double* bbox, bool alpha, Function* transferFunc,
                      GfxColor* backdropColor) override;
 
@@ -134,6 +157,12 @@ private:
     void clipPath(GfxState* state, FillRule rule);
     // Records why the page cannot be drawn as vectors; the first reason stops the page.
     void unsupported(const std::string& reason);
+    // Inside a fallback element, whose bitmap shows what the call paints: notes where.
+    bool covered(GfxState* state);
+    // A call SWF cannot show begins a fallback element, unless one is open already.
+    void beginElement(GfxState* state, std::optional<size_t> ordinal, ElementTracker::Ends ends,
+                      const std::string& reason, bool backdrop);
+    void endElement();
 
     GlyphPlacer& glyphs_;
     BitmapEncoder bitmapEncoder_;
@@ -147,6 +176,10 @@ private:
     std::vector<Contour> textClip_;   // outlines of the text object's clipping glyphs
     std::vector<DeviceState> states_;
     std::vector<std::string> reasons_;
+    ElementTracker tracker_;
+    std::vector<FallbackElement> elements_;
+    std::string groupReason_; // why the group about to begin cannot be drawn as its contents
+    int type3Depth_ = 0;      // Type 3 glyph procedures being run
     int32_t widthTwips_ = 0;
     int32_t heightTwips_ = 0;
     bool beyondPage_ = false;

@@ -73,6 +73,19 @@ void PageDrawing::paint(Shape shape) {
     textOpen_ = false;
 }
 
+void PageDrawing::reserve() {
+    layers_.emplace_back();
+    layers_.back().shapes.emplace_back();
+    reserved_.push_back(layers_.size() - 1);
+    layerOpen_ = false;
+    textOpen_ = false;
+    joinable_.clear();
+}
+
+void PageDrawing::paintReserved(size_t reservation, Shape shape) {
+    layers_[reserved_.at(reservation)].shapes = {std::move(shape)};
+}
+
 void PageDrawing::paintGlyph(const PlacedGlyph& glyph) {
     if (!TextRun::shows(glyph)) {
         return;
@@ -122,6 +135,9 @@ void PageDrawing::clipAll(std::vector<ShapePart> area) {
     }
     for (Layer& layer : layers_) {
         layer.clipEnd += layer.clip ? 1 : 0;
+    }
+    for (size_t& layer : reserved_) {
+        ++layer;
     }
     Layer clip;
     clip.shapes.push_back({{FillStyle{}}, {}, std::move(area)});

@@ -30,6 +30,10 @@ public:
     // movie's character ids are few (65535); one that covers none of what the last shape's
     // paints cover joins that shape, as draw order among them cannot show.
     void paint(Shape shape);
+    // Keeps a layer's place in paint order for a shape known later, given by paintReserved
+    // with the index of the reservation; a layer never painted stays empty.
+    void reserve();
+    void paintReserved(size_t reservation, Shape shape);
     // Paints a glyph: it joins the text painted just before when that text can take it.
     void paintGlyph(const PlacedGlyph& glyph);
     // Lays out every text; each glyph must have its slot in `fonts` by now.
@@ -65,9 +69,10 @@ private:
     std::vector<BitmapTag> bitmaps_;
     std::vector<Link> links_;
     std::vector<size_t> open_;
-    bool layerOpen_ = false;    // the last layer is shapes that take further paints
-    std::vector<Box> joinable_; // what the paints of the last layer's last shape cover
-    bool textOpen_ = false;     // the last layer is a text that later glyphs may join
+    bool layerOpen_ = false;       // the last layer is shapes that take further paints
+    std::vector<Box> joinable_;    // what the paints of the last layer's last shape cover
+    std::vector<size_t> reserved_; // the reserved layers' indexes
+    bool textOpen_ = false;        // the last layer is a text that later glyphs may join
 };
 
 } // namespace pdf2swf
