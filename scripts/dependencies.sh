@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev qt6-qpa-plugins
-    libpoppler-cpp-dev zlib1g-dev libjpeg62-turbo-dev
-    pdftk-java poppler-utils python3 python3-yaswfp time
-    fonts-liberation fonts-dejavu-core
-    chromium nodejs python3-numpy python3-pil python3-fonttools fonts-urw-base35
+    libpoppler-private-dev libpoppler-cpp-dev libpolyclipping-dev libfreetype-dev zlib1g-dev
+    libjpeg62-turbo-dev
+    pdftk-java poppler-utils python3 python3-yaswfp python3-pil time
+    fonts-liberation fonts-dejavu-core fonts-urw-base35 python3-fonttools
+    chromium nodejs python3-numpy
 )
 # Debian's npm conflicts with Node.js builds that bundle their own; ask for it only when absent.
 command -v npm >/dev/null || packages+=(npm)

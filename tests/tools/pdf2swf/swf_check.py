@@ -4,9 +4,13 @@ import io
 import struct
 import zlib
 
+from yaswfp import swfparser
 from yaswfp.swfparser import SWFParser
 
-LONG_HEADER_TAGS = {20: "DefineBitsLossless", 21: "DefineBitsJPEG2"}
+# A font's language code 0 means "none"; yaswfp's table of codes starts at 1.
+swfparser.LANGCODES.setdefault(0, "None")
+
+LONG_HEADER_TAGS = {20: "DefineBitsLossless", 21: "DefineBitsJPEG2", 36: "DefineBitsLossless2"}
 
 
 class Movie:
@@ -65,3 +69,123 @@ def lossless_pixels(payload):
     _, fmt, width, height, table = struct.unpack("<HBHHB", payload[:8])
     assert fmt == 3, fmt
     return width, height, table + 1, zlib.decompress(payload[8:])
+
+
+def sprite_placements(movie):
+    """(depth, character id, clip depth or None) of each page sprite's placements."""
+    return [[(p.Depth, p.CharacterId, getattr(p, "ClipDepth", None))
+             for p in t.ControlTags if p.name == "PlaceObject2"]
+            for t in movie.tags if t.name == "DefineSprite"]
+
+
+def shape_edges(shape):
+    """The shape's edges as (fill0, fill1, line, [points]) runs, curves flattened, twips."""
+    runs = []
+    x = y = 0
+    fill0 = fill1 = line = 0
+    current = None
+    for record in shape.Shapes.ShapeRecords:
+        name = type(record).__name__
+        if name == "StyleChangeRecord":
+            if record.StateMoveTo:
+                x, y = record.MoveDeltaX, record.MoveDeltaY
+            if record.StateFillStyle0:
+                fill0 = record.FillStyle0
+            if record.StateFillStyle1:
+                fill1 = record.FillStyle1
+            if record.StateLineStyle:
+                line = record.LineStyle or 0
+            current = (fill0, fill1, line, [(x, y)])
+            runs.append(current)
+        elif name == "StraightEdgeRecord":
+            if record.GeneralLineFlag:
+                x, y = x + record.DeltaX, y + record.DeltaY
+            elif record.VertLineFlag:
+                y += record.DeltaY
+            else:
+                x += record.DeltaX
+            current[3].append((x, y))
+        elif name == "CurvedEdgeRecord":
+            cx, cy = x + record.ControlDeltaX, y + record.ControlDeltaY
+            ax, ay = cx + record.AnchorDeltaX, cy + record.AnchorDeltaY
+            for i in range(1, 9):
+                t = i / 8
+                current[3].append(((1 - t) ** 2 * x + 2 * (1 - t) * t * cx + t * t * ax,
+                                   (1 - t) ** 2 * y + 2 * (1 - t) * t * cy + t * t * ay))
+            x, y = ax, ay
+    return runs
+
+
+def fill_winding(shape, style, px, py):
+    """Winding number at (px, py) of the edges bounding fill `style`, each turned to have the
+    fill on its right, as SWF's edge sides define the filled area: 0 outside, and inside
+    +1 or -1 throughout when the sides are consistent."""
+    winding = 0
+    for fill0, fill1, _, points in shape_edges(shape):
+        sign = (1 if fill1 == style else 0) - (1 if fill0 == style else 0)
+        if sign == 0:
+            continue
+        for (ax, ay), (bx, by) in zip(points, points[1:]):
+            cross = (bx - ax) * (py - ay) - (by - ay) * (px - ax)
+            if ay <= py < by and cross > 0:
+                winding += sign
+            elif by <= py < ay and cross < 0:
+                winding -= sign
+    return winding
+
+
+def signed(value, bits):
+    """yaswfp reads signed bit fields (matrix entries, glyph advances) as unsigned."""
+    return value - (1 << bits) if bits and value >= 1 << (bits - 1) else value
+
+
+def matrix_of(m):
+    """(a, b, c, d, tx, ty) of a yaswfp MATRIX: x' = a x + c y + tx, y' = b x + d y + ty."""
+    a = d = 1.0
+    b = c = 0.0
+    if m.HasScale:
+        a = signed(m.ScaleX, m.NScaleBits) / 65536
+        d = signed(m.ScaleY, m.NScaleBits) / 65536
+    if m.HasRotate:
+        b = signed(m.RotateSkew0, m.NRotateBits) / 65536
+        c = signed(m.RotateSkew1, m.NRotateBits) / 65536
+    return (a, b, c, d, signed(m.TranslateX, m.NTranslateBits),
+            signed(m.TranslateY, m.NTranslateBits))
+
+
+class PlacedGlyph:
+    def __init__(self, **fields):
+        self.__dict__.update(fields)
+
+    def __repr__(self):
+        return "PlacedGlyph(%r)" % self.__dict__
+
+
+def fonts(movie):
+    """DefineFont3 tags by font id."""
+    return {t.FontID: t for t in movie.tags if t.name == "DefineFont3"}
+
+
+def text_glyphs(text, font_table):
+    """Every glyph of a DefineText2 with its character and its origin in the text's parent
+    (the text placed without a matrix of its own): x, y in twips."""
+    a, b, c, d, tx, ty = matrix_of(text.TextMatrix)
+    out = []
+    font = height = color = None
+    x = y = 0
+    for record in text.TextRecords:
+        if record.StyleFlagsHasFont:
+            font, height = record.FontID, record.TextHeight
+        if record.StyleFlagsHasColor:
+            color = tuple(record.TextColor)
+        if record.StyleFlagsHasXOffset:
+            x = record.XOffset
+        if record.StyleFlagsHasYOffset:
+            y = record.YOffset
+        for entry in record.GlyphEntries:
+            code = font_table[font].CodeTable[entry.GlyphIndex]
+            out.append(PlacedGlyph(char=chr(code), font=font, height=height, color=color,
+                                   x=a * x + c * y + tx, y=b * x + d * y + ty,
+                                   matrix=(a, b, c, d)))
+            x += signed(entry.GlyphAdvance, text.AdvanceBits)
+    return out

@@ -4,6 +4,7 @@ movie it writes, read back by Debian's yaswfp parser.
 
 Run: test_pdf2swf.py PATH/TO/pdf2swf [unittest arguments, e.g. a class name]
 """
+import io
 import os
 import shutil
 import signal
@@ -13,11 +14,18 @@ import sys
 import tempfile
 import time
 import unittest
+import zlib
+
+from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import font_fixtures  # noqa: E402
+import image_pdf  # noqa: E402
 import make_pdf  # noqa: E402
-from swf_check import LONG_HEADER_TAGS, Movie, lossless_pixels  # noqa: E402
+from drawing_pdf import star, write_drawing  # noqa: E402
+from swf_check import (LONG_HEADER_TAGS, Movie, fill_winding, fonts,  # noqa: E402
+                       lossless_pixels, matrix_of, shape_edges, sprite_placements, text_glyphs)
 
 TOOL = None
 LETTER = (612, 792)
@@ -63,6 +71,11 @@ class ToolCase(unittest.TestCase):
 
 
 class MovieTests(ToolCase):
+    """Movies of bitmap pages: their text pages would otherwise be drawn as vectors."""
+
+    def run_tool(self, *args):
+        return super().run_tool(*args, "-s", "render=bitmap")
+
     def assert_valid_movie(self, movie, pages, stage, version=10, signature="FWS", stop=False):
         self.assertEqual(movie.signature, signature)
         self.assertEqual(movie.version, version)
@@ -204,7 +217,7 @@ class PageSelectionTests(ToolCase):
         ]
         for pages, shapes in cases:
             with self.subTest(pages=pages):
-                movie = self.convert(self.mixed4, "-p", pages)
+                movie = self.convert(self.mixed4, "-p", pages, "-s", "render=bitmap")
                 self.assertEqual(movie.header.FrameCount, len(shapes))
                 self.assertEqual(movie.shape_sizes(), shapes)
 
@@ -338,6 +351,510 @@ class FailureTests(ToolCase):
             self.assertEqual(os.listdir(outdir), ["out.swf"])  # no temporary file left
             with open(out, "rb") as fh:
                 self.assertEqual(fh.read(), existing)
+
+
+class VectorTests(ToolCase):
+    """Drawings become shapes: fills by both rules, strokes, clips; what shapes cannot show
+    yet becomes a bitmap page, and the run says so."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.stars = cls.drawing("stars.pdf", [((400, 200), b"1 0 0 rg " + star(100, 100) + b" f "
+                                               b"0 0 1 rg " + star(300, 100) + b" f*")])
+        cls.strokes = cls.drawing("strokes.pdf", [((400, 200), b"8 w [24 12] 0 d "
+            b"0 J 0 j 20 150 m 100 190 l 180 150 l S "
+            b"1 J 1 j 20 100 m 100 140 l 180 100 l S "
+            b"2 J 2 j 20 50 m 100 90 l 180 50 l S "
+            b"0 w [] 0 d 20 20 m 380 20 l S")])
+        cls.clips = cls.drawing("clips.pdf", [((400, 200), b"q 50 50 300 100 re W n "
+            b"q 0 0 200 200 re W* n 1 0 0 rg 0 0 400 200 re f Q 0 0 1 rg 0 0 400 200 re f Q")])
+
+    @classmethod
+    def drawing(cls, name, pages):
+        path = os.path.join(cls.dir, name)
+        write_drawing(path, pages)
+        return path
+
+    def shapes4(self, movie):
+        return [t for t in movie.tags if t.name == "DefineShape4"]
+
+    def assert_vector_movie(self, movie, pages):
+        self.assertTrue(movie.parsed_to_end)
+        failing = [t.name for t in movie.tags if type(t).__name__ == "FailingObject"]
+        self.assertEqual(failing, [])
+        self.assertEqual(movie.bitmaps(), [])
+        self.assertEqual(movie.header.FrameCount, pages)
+        sprites = [t for t in movie.tags if t.name == "DefineSprite"]
+        places = [t for t in movie.tags if t.name == "PlaceObject2"]
+        self.assertEqual([(p.CharacterId, p.Depth) for p in places],
+                         [(s.CharacterID, 1) for s in sprites])
+
+    def test_fill_rules_come_out_as_the_pdf_shows_them(self):
+        movie = self.convert(self.stars)
+        self.assert_vector_movie(movie, 1)
+        nonzero, even_odd = self.shapes4(movie)
+        # Centres at (100, 100) and (300, 100) in points, 20 twips each, y downwards.
+        self.assertEqual(abs(fill_winding(nonzero, 1, 2000, 2000)), 1)
+        self.assertEqual(fill_winding(even_odd, 1, 6000, 2000), 0)
+        self.assertEqual(abs(fill_winding(even_odd, 1, 6000, 1200)), 1)  # a point of the star
+        for shape in (nonzero, even_odd):
+            for x in range(0, 8000, 97):
+                for y in range(0, 4000, 97):
+                    self.assertLessEqual(abs(fill_winding(shape, 1, x, y)), 1)
+        colours = [s.Shapes.FillStyles.FillStyles[0].Color for s in (nonzero, even_odd)]
+        self.assertEqual([list(c) for c in colours],
+                         [[255, 0, 0, 255], [0, 0, 255, 255]])
+
+    def test_strokes_keep_width_caps_joins_dashes_and_hairlines(self):
+        movie = self.convert(self.strokes)
+        self.assert_vector_movie(movie, 1)
+        strokes = [s for s in self.shapes4(movie) if s.Shapes.LineStyles.LineStyles]
+        styles = [s.Shapes.LineStyles.LineStyles[0] for s in strokes]
+        self.assertEqual([(l.Width, l.StartCapStyle, l.EndCapStyle, l.JoinStyle) for l in styles],
+                         [(160, 1, 1, 2), (160, 0, 0, 0), (160, 2, 2, 1), (0, 2, 2, 1)])
+        self.assertGreaterEqual(styles[0].MiterLimitFactor, 10 * 256)
+        self.assertEqual((styles[3].NoHScaleFlag, styles[3].NoVScaleFlag), (1, 1))
+        self.assertEqual((styles[0].NoHScaleFlag, styles[0].NoVScaleFlag), (0, 0))
+        # 24 on, 12 off along a path 178.9 long: five dashes, the third over the corner.
+        for shape in strokes[:3]:
+            runs = shape_edges(shape)
+            self.assertEqual(len(runs), 5)
+            self.assertEqual(len(runs[2][3]), 3)
+        self.assertEqual(len(shape_edges(strokes[3])), 1)
+
+    def test_nested_clips_become_nested_clip_layers(self):
+        movie = self.convert(self.clips)
+        self.assert_vector_movie(movie, 1)
+        [placements] = sprite_placements(movie)
+        self.assertEqual([(depth, clip) for depth, _, clip in placements],
+                         [(1, 4), (2, 3), (3, None), (4, None)])
+        inner = self.shapes4(movie)[1]
+        # The even-odd clip of a single rectangle is the rectangle.
+        self.assertEqual(abs(fill_winding(inner, 1, 1000, 1000)), 1)
+        self.assertEqual(fill_winding(inner, 1, 5000, 1000), 0)
+
+    def test_drawing_beyond_the_page_is_clipped_to_it(self):
+        wide = self.drawing("beyond.pdf", [((400, 200), b"1 0 0 rg -50 50 500 100 re f"),
+                                           ((200, 400), b"0 0 1 rg 50 50 100 100 re f")])
+        movie = self.convert(wide)
+        self.assert_vector_movie(movie, 2)
+        beyond, inside = sprite_placements(movie)
+        self.assertEqual([(depth, clip) for depth, _, clip in beyond], [(1, 2), (2, None)])
+        self.assertEqual([(depth, clip) for depth, _, clip in inside], [(1, None)])
+        page = self.shapes4(movie)[0]
+        self.assertEqual(page.ShapeBounds, (0, 8000, 0, 4000))
+
+    def test_edges_longer_than_17_bits_hold_in_both_modes(self):
+        page = self.drawing("wide.pdf", [((3400, 100), b"0 0 1 rg 0 0 3400 100 re f")])
+        for mode in ("vector", "bitmap"):
+            with self.subTest(mode=mode):
+                movie = self.convert(page, "-s", "render=" + mode, "-s", "oversample=1")
+                self.assertEqual(movie.frame_size(), (68000, 2000))
+                self.assertTrue(movie.parsed_to_end)
+                shape = [t for t in movie.tags if t.name.startswith("DefineShape")][-1]
+                [(_, _, _, points)] = shape_edges(shape)
+                self.assertEqual(points[0], points[-1])
+                self.assertEqual(max(x for x, _ in points), 68000)
+                self.assertEqual(abs(fill_winding(shape, 1, 67000, 1000)), 1)
+
+    def test_empty_stage_is_refused(self):
+        flat = self.drawing("flat.pdf", [((400, 0), b"")])
+        for args in ([self.stars, "-s", "zoom=0.001"], [flat], [flat, "-s", "render=bitmap"]):
+            with self.subTest(args=args):
+                out = self.out("empty.swf")
+                result = self.run_tool(*args, "-o", out)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                self.assertIn("empty", result.stderr)
+                self.assertFalse(os.path.exists(out))
+
+    def test_verbose_says_which_way_each_page_went(self):
+        both = self.drawing("both.pdf", [
+            ((400, 200), b"0 0 1 rg 10 10 100 100 re f"),
+            ((400, 200), b"q 1 0 0 3 0 0 cm 2 w 10 10 m 100 10 l S Q"),
+        ])
+        cases = [
+            ([], ["page 1: vector", "page 2: bitmap",
+                  "(not as vectors: a stroke under an uneven scale)"]),
+            (["-s", "render=bitmap"], ["page 1: bitmap", "page 2: bitmap"]),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                out = self.out("both.swf")
+                result = self.run_tool(both, "-v", "-o", out, *args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                for text in expected:
+                    self.assertIn(text, result.stderr)
+                movie = Movie(out)
+                self.assertEqual(len(movie.bitmaps()), 1 if not args else 2)
+                self.assertTrue(movie.parsed_to_end)
+
+    def test_what_shapes_cannot_show_falls_back_to_a_bitmap_page(self):
+        # Images and axial and radial shadings are drawn; circles apart are not.
+        resources = (b"/ExtGState << /Multiply << /BM /Multiply >> >> /Shading << /Radial << "
+                     b"/ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 10 80 50 30] "
+                     b"/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 "
+                     b">> >> >>")
+        cases = [
+            (b"/Radial sh", "a radial shading between circles SWF cannot show"),
+            (b"/Multiply gs 0 0 1 rg 10 10 50 50 re f", "a blend mode"),
+            (b"2 0 0 1 0 0 cm 2 w 10 10 m 100 100 l S", "a stroke under an uneven scale"),
+            (b"[0.001 0.001] 0 d 1 w 0 10 m 400 10 l S", "a dash pattern too fine"),
+            (b"100000 0 0 100000 0 0 cm 0 0 m 100000 0 l 0 1 l f", "a path too far off the page"),
+        ]
+        for content, reason in cases:
+            with self.subTest(reason=reason):
+                path = os.path.join(self.dir, "fallback.pdf")
+                write_drawing(path, [((400, 200), b"q " + content + b" Q")], resources)
+                out = self.out("fallback.swf")
+                result = self.run_tool(path, "-v", "-o", out)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn("page 1: bitmap", result.stderr)
+                self.assertIn("(not as vectors: " + reason, result.stderr)
+                movie = Movie(out)
+                self.assertEqual(len(movie.bitmaps()), 1)
+                self.assertEqual([t for t in movie.tags if t.name == "DefineShape4"], [])
+
+    def test_movie_options_in_vector_mode(self):
+        two = self.drawing("two.pdf", [((400, 200), b"0 0 1 rg 10 10 100 100 re f"),
+                                       ((200, 400), b"1 0 0 RG 4 w 10 10 m 100 100 l S")])
+        cases = [
+            (["-z"], "CWS", 10, 2, 0),
+            (["-T", "8", "-t"], "FWS", 8, 2, 2),
+            (["-p", "2", "-s", "zoom=144", "-s", "framerate=25"], "FWS", 10, 1, 0),
+        ]
+        for args, signature, version, frames, stops in cases:
+            with self.subTest(args=args):
+                movie = self.convert(two, *args)
+                self.assert_vector_movie(movie, frames)
+                self.assertEqual((movie.signature, movie.version), (signature, version))
+                self.assertEqual(movie.file_length, movie.uncompressed_length)
+                self.assertEqual(movie.tag_names().count("DoAction"), stops)
+        self.assertEqual(movie.frame_size(), (8000, 16000))
+        self.assertEqual(movie.header.FrameRate, 25 * 256)
+
+
+class TextTests(ToolCase):
+    """Text becomes fonts and text records: the PDF's glyphs, where the PDF puts them, with
+    the PDF's own text for players to select."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.fonts = {}
+        for kind in font_fixtures.KINDS:
+            cls.fonts[kind] = os.path.join(cls.dir, kind + ".pdf")
+            font_fixtures.write_pdf(cls.fonts[kind], [kind])
+        cls.all_kinds = os.path.join(cls.dir, "all_kinds.pdf")
+        font_fixtures.write_pdf(cls.all_kinds)
+        cls.widths = dict(zip(range(32, 127), font_fixtures.afm_widths(font_fixtures.URW_AFM)[0]))
+
+    def glyphs(self, movie):
+        table = fonts(movie)
+        defined = set()
+        glyphs = []
+        for tag in movie.tags:
+            if tag.name == "DefineFont3":
+                defined.add(tag.FontID)
+            elif tag.name == "DefineText2":
+                placed = text_glyphs(tag, table)
+                used = {g.font for g in placed}
+                self.assertLessEqual(used, defined, "a text uses a font defined after it")
+                glyphs += placed
+        return glyphs
+
+    def line(self, glyphs, y_twips):
+        return [g for g in glyphs if abs(g.y - y_twips) < 1]
+
+    def origins(self, x, size, text, kerning=None, char_space=0.0, scale=1.0):
+        """Stage x of each glyph's origin, in twips, from the font's own widths."""
+        out = []
+        for i, ch in enumerate(text):
+            out.append(x * 20)
+            x += (self.widths[ord(ch)] / 1000 * size + char_space) * scale
+            x -= (kerning or {}).get(i, 0) / 1000 * size
+        return out
+
+    def test_embedded_fonts_of_each_kind(self):
+        page_height = font_fixtures.PAGE[1]
+        for kind in font_fixtures.KINDS:
+            with self.subTest(kind=kind):
+                movie = self.convert(self.fonts[kind])
+                self.assertTrue(movie.parsed_to_end)
+                glyphs = self.glyphs(movie)
+
+                first = self.line(glyphs, (page_height - 150) * 20)
+                # ToUnicode says code 'v' is u-umlaut: the code table follows the PDF.
+                self.assertEqual("".join(g.char for g in first), "Hamburgefonsti\u00fc")
+                for g, x in zip(first, self.origins(20, 28, "Hamburgefonstiv")):
+                    self.assertAlmostEqual(g.x, x, delta=1, msg=g)
+                    self.assertEqual((g.height, g.color), (560, (0, 0, 0, 255)))
+
+                kerned = self.line(glyphs, (page_height - 122) * 20)
+                self.assertEqual("".join(g.char for g in kerned), "WAVEkern")
+                expected = self.origins(20, 14, "WAVEkern", kerning={0: 120, 3: -400})
+                for g, x in zip(kerned, expected):
+                    self.assertAlmostEqual(g.x, x, delta=1, msg=g)
+                    self.assertEqual(g.color, (255, 0, 0, 255))
+
+                spaced = self.line(glyphs, (page_height - 100) * 20)
+                # Spaces are glyphs too, so that copied text keeps its words apart.
+                self.assertEqual("".join(g.char for g in spaced), "spaced and squeezed")
+                expected = self.origins(20, 12, "spaced and squeezed", char_space=2, scale=0.8)
+                for g, x in zip(spaced, expected):
+                    self.assertAlmostEqual(g.x, x, delta=1, msg=g)
+                    # Squeezed to 80 %: the text's matrix narrows the glyphs.
+                    self.assertAlmostEqual(g.matrix[0] / g.matrix[3], 0.8, delta=0.01)
+
+                turned = [g for g in glyphs if g.matrix[1] < -0.1]
+                self.assertEqual("".join(g.char for g in turned), "turned")
+                self.assertAlmostEqual(turned[0].x, 190 * 20, delta=1)
+                self.assertAlmostEqual(turned[0].y, (page_height - 40) * 20, delta=1)
+                for value, want in zip(turned[0].matrix, (0.866, -0.5, 0.5, 0.866)):
+                    self.assertAlmostEqual(value, want, delta=0.002)
+
+                # Invisible text stays selectable: there, in clear ink.
+                hidden = self.line(glyphs, (page_height - 60) * 20)
+                self.assertEqual("".join(g.char for g in hidden), "hidden words")
+                self.assertEqual({g.color[3] for g in hidden}, {0})
+
+                # Outlined text: clear glyphs to select, their outlines stroked 0.6 pt wide.
+                outlined = self.line(glyphs, (page_height - 118) * 20)
+                self.assertEqual("".join(g.char for g in outlined), "Outlined")
+                self.assertEqual({g.color[3] for g in outlined}, {0})
+                shapes = {s.ShapeId: s for s in movie.tags if s.name == "DefineShape4"}
+                lines = [s.Shapes.LineStyles.LineStyles[0] for s in shapes.values()
+                         if s.Shapes.LineStyles.LineStyles]
+                self.assertEqual([(list(l.Color), l.Width) for l in lines], [([0, 128, 0, 255], 12)])
+
+                # Clipping text: a clip layer of the glyphs over the fill it clips, which
+                # would otherwise cover the whole rectangle at (105, 55) to (175, 85).
+                clipped = self.line(glyphs, (page_height - 62) * 20)
+                self.assertEqual("".join(g.char for g in clipped), "Clip")
+                [placements] = sprite_placements(movie)
+                clips = [(depth, shapes[shape], end) for depth, shape, end in placements[1:]
+                         if end is not None]
+                self.assertEqual(len(clips), 1)
+                depth, clip, end = clips[0]
+                covered = [shapes[shape] for d, shape, _ in placements if depth < d <= end]
+                self.assertEqual([list(s.Shapes.FillStyles.FillStyles[0].Color) for s in covered],
+                                 [[229, 128, 0, 255]])
+                xmin, xmax, ymin, ymax = clip.ShapeBounds
+                self.assertTrue(2100 < xmin < xmax < 3500 and 2300 < ymin < ymax < 2900,
+                                clip.ShapeBounds)
+
+                # The font that is not embedded comes from the system, as poppler draws it.
+                times = self.line(glyphs, (page_height - 25) * 20)
+                self.assertEqual("".join(g.char for g in times), "Times not embedded")
+
+                table = fonts(movie)
+                for font in table.values():
+                    self.assertEqual(font.CodeTable, sorted(font.CodeTable))
+                    for shape, code in zip(font.GlyphShapeTable, font.CodeTable):
+                        if code == ord(" "):
+                            continue
+                        edges = [r for r in shape.ShapeRecords if r.name in
+                                 ("StraightEdgeRecord", "CurvedEdgeRecord")]
+                        self.assertTrue(edges, "glyph %r has no outline" % chr(code))
+
+    def test_type3_glyphs_become_shapes(self):
+        pdf = os.path.join(self.dir, "type3.pdf")
+        font_fixtures.write_type3_pdf(pdf)
+        movie = self.convert(pdf)
+        self.assertEqual(fonts(movie), {})
+        by_id = {s.ShapeId: s for s in movie.tags if s.name == "DefineShape4"}
+        [placements] = sprite_placements(movie)
+        shapes = [by_id[shape] for _, shape, clip in placements if clip is None]
+        self.assertEqual([list(s.Shapes.FillStyles.FillStyles[0].Color) for s in shapes],
+                         [[0, 0, 255, 255], [255, 0, 0, 255]] * 2)
+        # The first square: 12 pt from (20, 50) up, on a page 100 pt high; the next A
+        # follows after the widths of A and B, 600 and 700 units at 24 pt.
+        self.assertEqual(shapes[0].ShapeBounds, (400, 640, 760, 1000))
+        self.assertEqual(shapes[2].ShapeBounds, (400 + 624, 640 + 624, 760, 1000))
+
+    def test_a_wider_substitute_is_narrowed_to_the_pdf_widths(self):
+        pdf = os.path.join(self.dir, "narrow.pdf")
+        font_fixtures.write_narrow_pdf(pdf)
+        glyphs = self.glyphs(self.convert(pdf))
+        self.assertEqual("".join(g.char for g in glyphs), "mammoth minimum")
+        for g in glyphs:
+            self.assertAlmostEqual(g.matrix[0] / g.matrix[3], 0.7, delta=0.01)
+
+    def test_each_glyph_is_defined_once_per_movie(self):
+        """Later pages add only the glyphs not seen before; a font shared by pages is one
+        font of the movie."""
+        for pdf, shared in ((self.all_kinds, "Times-Roman"), (self.text3, "Helvetica")):
+            with self.subTest(pdf=os.path.basename(pdf)):
+                movie = self.convert(pdf)
+                glyphs = self.glyphs(movie)
+                defined = [f for f in fonts(movie).values() if f.FontName == shared]
+                codes = [c for f in defined for c in f.CodeTable]
+                self.assertEqual(len(codes), len(set(codes)), "a glyph defined twice")
+                used = {g.char for g in glyphs if g.font in {f.FontID for f in defined}}
+                self.assertEqual({chr(c) for c in codes}, used, "glyphs defined but not used")
+
+
+class ImageTests(ToolCase):
+    """Images become bitmaps stored once per movie, JPEG data as the PDF holds it; axial and
+    radial shadings become gradients; links become buttons; what SWF cannot show makes the
+    page a bitmap, and the run says why."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.jpeg = image_pdf.photo_jpeg()
+        image = b"/Type /XObject /Subtype /Image /BitsPerComponent 8 "
+        shared = {
+            3: image_pdf.stream(image + b"/Width 96 /Height 64 /ColorSpace /DeviceRGB "
+                                b"/Filter /DCTDecode", cls.jpeg),
+            # A red pixel beside a blue one.
+            4: image_pdf.stream(image + b"/Width 2 /Height 1 /ColorSpace /DeviceRGB",
+                                b"\xff\x00\x00\x00\x00\xff"),
+            # Rows 00001111 and 11110000: paints where 0.
+            5: image_pdf.stream(b"/Type /XObject /Subtype /Image /Width 8 /Height 2 "
+                                b"/ImageMask true", b"\x0f\xf0"),
+            # The same JPEG with its values inverted: decoded, not passed through.
+            6: image_pdf.stream(image + b"/Width 96 /Height 64 /ColorSpace /DeviceRGB "
+                                b"/Decode [1 0 1 0 1 0] /Filter /DCTDecode", cls.jpeg),
+            7: b"<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [100 0 300 0] "
+               b"/Extend [true true] /Function << /FunctionType 2 /Domain [0 1] "
+               b"/C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>",
+            8: b"<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [200 100 0 200 100 80] "
+               b"/Function << /FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0 0.5 0] /N 3 >> >>",
+            9: b"<< /Type /Annot /Subtype /Link /Rect [10 10 110 60] "
+               b"/A << /S /URI /URI (https://example.org/flintvale) >> >>",
+            # Pages are objects 12, 14, 16 and 18.
+            10: b"<< /Type /Annot /Subtype /Link /Rect [200 10 300 60] /Dest [14 0 R /Fit] >>",
+            11: b"<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 "
+                b"/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 400 0 200 0 1 0 1 0 1] "
+                b"/Length 15 >>\nstream\n\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00"
+                b"\xff\x00\x80\xff\x00\x00\xff\nendstream",
+        }
+        resources = (b"/XObject << /Photo 3 0 R /Pixels 4 0 R /Stencil 5 0 R /Negative 6 0 R >> "
+                     b"/Shading << /Axial 7 0 R /Radial 8 0 R /Mesh 11 0 R >>")
+        pages = [
+            ((400, 200), b"q 192 0 0 128 10 60 cm /Photo Do Q q 40 0 0 20 250 150 cm /Pixels Do Q "
+             b"0 1 0 rg q 80 0 0 20 250 100 cm /Stencil Do Q", resources, b"9 0 R 10 0 R"),
+            ((400, 200), b"q 96 0 0 64 300 130 cm /Photo Do Q q 0 0 400 60 re W n /Axial sh Q "
+             b"/Radial sh", resources, b""),
+            ((400, 200), b"q 96 0 0 64 10 10 cm /Negative Do Q", resources, b""),
+            ((400, 200), b"/Mesh sh", resources, b""),
+        ]
+        cls.images = os.path.join(cls.dir, "images.pdf")
+        assert image_pdf.write_pdf(cls.images, pages, shared) == [12, 14, 16, 18]
+
+    def shapes_by_id(self, movie):
+        return {t.ShapeId: t for t in movie.tags if t.name == "DefineShape4"}
+
+    def bitmap_fills(self, movie):
+        """(shape, fill) of every bitmap fill, in order."""
+        return [(s, f) for s in self.shapes_by_id(movie).values()
+                for f in s.Shapes.FillStyles.FillStyles if f.FillStyleType in (0x41, 0x43)]
+
+    def test_images_are_bitmaps_in_their_place(self):
+        movie = self.convert(self.images, "-p", "1-2")
+        self.assertTrue(movie.parsed_to_end)
+        bitmaps = {struct.unpack("<H", p[:2])[0]: (c, p) for c, p in movie.bitmaps()}
+        # The photo is stored once for both pages, as the PDF's own JPEG data.
+        jpegs = [p for c, p in bitmaps.values() if c == 21]
+        self.assertEqual(len(jpegs), 1)
+        self.assertEqual(jpegs[0][2:], self.jpeg)
+        fills = self.bitmap_fills(movie)
+        photo_id = struct.unpack("<H", jpegs[0][:2])[0]
+        photos = [(s, f) for s, f in fills if f.BitmapId == photo_id]
+        self.assertEqual(len(photos), 2)
+        # Page 1 shows it 192 x 128 pt from (10, 60), y downwards from the top: the fill
+        # matrix spreads its 96 x 64 pixels over that rectangle.
+        shape, fill = photos[0]
+        self.assertEqual(shape.ShapeBounds, (200, 4040, 240, 2800))
+        a, b, c, d, tx, ty = matrix_of(fill.BitmapMatrix)
+        self.assertAlmostEqual(a * 96, 192 * 20, delta=1)
+        self.assertAlmostEqual(d * 64, 128 * 20, delta=1)
+        self.assertEqual((b, c, tx, ty), (0, 0, 200, 240))
+
+        # The raw pixels: a colour table, read back red then blue.
+        [(code, payload)] = [v for v in bitmaps.values() if v[0] == 20]
+        width, height, colors, data = lossless_pixels(payload)
+        self.assertEqual((width, height, colors), (2, 1, 2))
+        table = [tuple(data[3 * i:3 * i + 3]) for i in range(colors)]
+        rows = data[3 * colors:]
+        self.assertEqual([table[rows[0]], table[rows[1]]], [(255, 0, 0), (0, 0, 255)])
+
+        # The stencil: green where a sample is 0, clear elsewhere, premultiplied A, R, G, B.
+        [(code, payload)] = [v for v in bitmaps.values() if v[0] == 36]
+        _, fmt, width, height = struct.unpack("<HBHH", payload[:7])
+        self.assertEqual((fmt, width, height), (5, 8, 2))
+        argb = zlib.decompress(payload[7:])
+        green, clear = b"\xff\x00\xff\x00", b"\x00" * 4
+        self.assertEqual(argb, green * 4 + clear * 4 + clear * 4 + green * 4)
+
+    def test_jpeg_with_a_decode_array_is_decoded(self):
+        movie = self.convert(self.images, "-p", "3", "-j", "50")
+        [(code, payload)] = movie.bitmaps()
+        self.assertEqual(code, 21)
+        self.assertNotEqual(payload[2:], self.jpeg)
+        # Inverted: the photo's top left corner is black, so the stored one is light.
+        stored = Image.open(io.BytesIO(payload[2:])).convert("RGB")
+        self.assertGreater(min(stored.getpixel((0, 0))), 200)
+
+    def test_shadings_become_gradients(self):
+        movie = self.convert(self.images, "-p", "2")
+        gradients = [f for s in self.shapes_by_id(movie).values()
+                     for f in s.Shapes.FillStyles.FillStyles if f.FillStyleType in (0x10, 0x12)]
+        linear, radial = gradients
+        self.assertEqual(linear.FillStyleType, 0x10)
+        stops = [(g.Ratio, list(g.Color)) for g in linear.Gradient.GradientRecords]
+        self.assertEqual(stops, [(0, [255, 0, 0, 255]), (255, [0, 0, 255, 255])])
+        # Gradient x from -16384 to 16384 runs from (100, y) to (300, y) on the page.
+        a, b, c, d, tx, ty = matrix_of(linear.GradientMatrix)
+        self.assertAlmostEqual(tx - a * 16384, 100 * 20, delta=2)
+        self.assertAlmostEqual(tx + a * 16384, 300 * 20, delta=2)
+        self.assertAlmostEqual(b, 0, delta=1e-4)
+
+        # A cubic colour ramp takes more stops than its ends, no more than 15.
+        self.assertEqual(radial.FillStyleType, 0x12)
+        records = radial.Gradient.GradientRecords
+        self.assertTrue(3 <= len(records) <= 15, len(records))
+        self.assertEqual([records[0].Ratio, records[-1].Ratio], [0, 255])
+        self.assertEqual(list(records[0].Color), [255, 255, 0, 255])
+        a, _, _, d, tx, ty = matrix_of(radial.GradientMatrix)
+        self.assertEqual((tx, ty), (4000, 2000))
+        self.assertAlmostEqual(a * 16384, 80 * 20, delta=1)
+
+    def test_links_are_buttons(self):
+        cases = [
+            (["-p", "1-2"], [("https://example.org/flintvale", "_blank"), 1]),
+            (["-p", "1"], [("https://example.org/flintvale", "_blank")]),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                movie = self.convert(self.images, *args)
+                shapes = self.shapes_by_id(movie)
+                found = []
+                for button in (t for t in movie.tags if t.name == "DefineButton2"):
+                    [record] = button.Characters
+                    self.assertEqual(record.ButtonStateHitTest, 1)
+                    [condition] = button.Actions
+                    self.assertEqual(condition.CondOverDownToOverUp, 1)
+                    actions = condition.Actions
+                    if actions[0].name == "ActionGetURL":
+                        found.append((actions[0].UrlString, actions[0].TargetString))
+                        # The link's rectangle, 10 to 110 by 10 to 60 pt from the bottom.
+                        self.assertEqual(shapes[record.CharacterId].ShapeBounds,
+                                         (200, 2200, 2800, 3800))
+                    else:
+                        self.assertEqual([a.name for a in actions],
+                                         ["ActionSetTarget", "ActionGotoFrame", "ActionSetTarget"])
+                        found.append(struct.unpack("<H", actions[1].raw_payload)[0])
+                self.assertEqual(found, expected)
+
+    def test_what_swf_cannot_show_makes_a_bitmap_page(self):
+        out = self.out("mesh.swf")
+        result = self.run_tool(self.images, "-v", "-p", "4", "-o", out)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("page 4: bitmap", result.stderr)
+        self.assertIn("(not as vectors: a triangle mesh shading)", result.stderr)
 
 
 def jpeg_size(data):

@@ -1,0 +1,264 @@
+// The SWF writer's encodings against hand-worked bits and bytes, and the fill areas it
+// builds against the fill rules.
+#include "bit_writer.h"
+#include "fill_area.h"
+#include "place_object.h"
+#include "shape_records.h"
+#include "shape_styles.h"
+
+#include <QTest>
+#include <string>
+
+using namespace pdf2swf;
+
+namespace {
+
+// The written bits as '0'/'1'; the last byte's padding must be zero and is left out.
+QString bitString(const BitWriter& out, int expectedLength) {
+    QString bits;
+    for (uint8_t byte : out.bytes()) {
+        for (int i = 7; i >= 0; --i) {
+            bits += (byte >> i) & 1 ? '1' : '0';
+        }
+    }
+    if (bits.size() - expectedLength >= 8 || bits.mid(expectedLength).contains('1')) {
+        return bits;
+    }
+    return bits.left(expectedLength);
+}
+
+QString fields(const char* spaced) {
+    return QString(spaced).remove(' ');
+}
+
+Contour polygon(std::initializer_list<Point> points) {
+    Contour c;
+    c.start = *points.begin();
+    for (auto it = points.begin() + 1; it != points.end(); ++it) {
+        c.segments.push_back({{}, *it, false});
+    }
+    c.closed = true;
+    return c;
+}
+
+// The winding number at (x, y) of the edges carrying the fill, each turned so that the
+// fill lies on its right: SWF's edge sides, read back as one region.
+int fillWinding(const std::vector<ShapePart>& parts, double x, double y) {
+    int winding = 0;
+    for (const ShapePart& part : parts) {
+        const int sign = part.fill1 ? 1 : -1;
+        for (const Contour& c : part.contours) {
+            Point a = c.start;
+            for (size_t i = 0; i <= c.segments.size(); ++i) {
+                const Point b = i < c.segments.size() ? c.segments[i].to : c.start;
+                const double cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+                if (a.y <= y && b.y > y && cross > 0) {
+                    winding += sign;
+                } else if (b.y <= y && a.y > y && cross < 0) {
+                    winding -= sign;
+                }
+                a = b;
+            }
+        }
+    }
+    return winding;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(pdf2swf::Contour)
+
+class WriterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void straightEdges_data() {
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<QString>("expected");
+        // TypeFlag StraightFlag NumBits-2 GeneralLineFlag [VertLineFlag] deltas
+        QTest::newRow("one twip right") << 1 << 0 << fields("11 0000 0 0 01");
+        QTest::newRow("one twip up") << 0 << -1 << fields("11 0000 0 1 11");
+        QTest::newRow("general, negative") << 3 << -4 << fields("11 0001 1 011 100");
+        QTest::newRow("widest field") << 65535 << 0 << fields("11 1111 0 0 01111111111111111");
+        QTest::newRow("most negative in 17 bits")
+            << 0 << -65536 << fields("11 1111 0 1 10000000000000000");
+        QTest::newRow("17 bits too few: two halves")
+            << 65536 << 0 << fields("11 1111 0 0 01000000000000000  11 1111 0 0 01000000000000000");
+        QTest::newRow("general, split, rounded halves add up")
+            << 70000 << -5
+            << fields("11 1111 1 01000100010111000 11111111111111101"
+                      "  11 1111 1 01000100010111000 11111111111111110");
+        QTest::newRow("zero: nothing") << 0 << 0 << QString();
+    }
+    void straightEdges() {
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        QFETCH(QString, expected);
+        BitWriter out;
+        ShapeRecordWriter(out, 1, 1).straightEdge(dx, dy);
+        QCOMPARE(bitString(out, int(expected.size())), expected);
+    }
+
+    void curvedEdges_data() {
+        QTest::addColumn<QList<int>>("deltas");
+        QTest::addColumn<QString>("expected");
+        // TypeFlag StraightFlag NumBits-2 control dx dy, anchor dx dy
+        QTest::newRow("small") << QList<int>{10, 0, 10, -3}
+                               << fields("10 0011 01010 00000 01010 11101");
+        QTest::newRow("halved where 17 bits do not hold it")
+            << QList<int>{70000, 0, 70000, 0}
+            << fields("10 1111 01000100010111000 00000000000000000 01000100010111000 "
+                      "00000000000000000"
+                      "  10 1111 01000100010111000 00000000000000000 01000100010111000 "
+                      "00000000000000000");
+    }
+    void curvedEdges() {
+        QFETCH(QList<int>, deltas);
+        QFETCH(QString, expected);
+        BitWriter out;
+        ShapeRecordWriter(out, 1, 1).curvedEdge(deltas[0], deltas[1], deltas[2], deltas[3]);
+        QCOMPARE(bitString(out, int(expected.size())), expected);
+    }
+
+    void styleChanges_data() {
+        QTest::addColumn<int>("fillBits");
+        QTest::addColumn<int>("lineBits");
+        QTest::addColumn<bool>("move");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("fill0");
+        QTest::addColumn<int>("fill1");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("expected");
+        // TypeFlag NewStyles LineStyle FillStyle1 FillStyle0 MoveTo [MoveBits x y] [styles]
+        QTest::newRow("move to the origin, fill on the right")
+            << 1 << 0 << true << 0 << 0 << -1 << 1 << -1 << fields("0 0 0 1 0 1 00001 0 0 1");
+        QTest::newRow("negative move, line only")
+            << 1 << 2 << true << -20 << 300 << -1 << -1 << 2
+            << fields("0 0 1 0 0 1 01010 1111101100 0100101100 10");
+        QTest::newRow("no move, both fills cleared")
+            << 2 << 0 << false << 0 << 0 << 0 << 0 << -1 << fields("0 0 0 1 1 0 00 00");
+    }
+    void styleChanges() {
+        QFETCH(int, fillBits);
+        QFETCH(int, lineBits);
+        QFETCH(bool, move);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(int, fill0);
+        QFETCH(int, fill1);
+        QFETCH(int, line);
+        QFETCH(QString, expected);
+        ShapeRecordWriter::StyleChange change;
+        if (move) {
+            change.moveTo = Point{x, y};
+        }
+        if (fill0 >= 0) {
+            change.fill0 = uint16_t(fill0);
+        }
+        if (fill1 >= 0) {
+            change.fill1 = uint16_t(fill1);
+        }
+        if (line >= 0) {
+            change.line = uint16_t(line);
+        }
+        BitWriter out;
+        ShapeRecordWriter(out, fillBits, lineBits).styleChange(change);
+        QCOMPARE(bitString(out, int(expected.size())), expected);
+    }
+
+    void lineStyles() {
+        LineStyle miter;
+        miter.width = 40;
+        miter.cap = LineCap::None;
+        miter.join = LineJoin::Miter;
+        miter.miterLimit = 3;
+        miter.color = {0x11, 0x22, 0x33, 0x80};
+        LineStyle hairline;
+        hairline.hairline = true;
+        hairline.cap = LineCap::Square;
+        hairline.join = LineJoin::Bevel;
+        hairline.noClose = true;
+        BitWriter out;
+        writeLineStyles(out, {miter, hairline});
+        const std::vector<uint8_t> expected = {
+            2, // count
+            40,
+            0,               // width
+            0b01'10'0'0'0'0, // StartCap none, Join miter, colour, scaling, no hinting
+            0b00000'0'01,    // NoClose 0, EndCap none
+            0x00,
+            0x03, // miter limit 3.0 in 8.8
+            0x11,
+            0x22,
+            0x33,
+            0x80, // RGBA
+            0,
+            0,               // hairline: width 0
+            0b10'01'0'1'1'0, // square, bevel, not scaled either way
+            0b00000'1'10,    // NoClose, EndCap square
+            0,
+            0,
+            0,
+            0xFF,
+        };
+        QCOMPARE(out.bytes(), expected);
+    }
+
+    void clipPlacement() {
+        const std::vector<uint8_t> expected = {0x42, 3, 0, 0x34, 0x12, 9, 0};
+        QCOMPARE(placeObject2({0x1234, 3, false, 9}), expected);
+    }
+
+    void fillRules_data() {
+        QTest::addColumn<std::vector<Contour>>("contours");
+        QTest::addColumn<bool>("evenOdd");
+        QTest::addColumn<QList<QPoint>>("inside");
+        QTest::addColumn<QList<QPoint>>("outside");
+        const Contour star =
+            polygon({{1000, 0}, {1590, 1810}, {50, 690}, {1950, 690}, {410, 1810}});
+        const Contour square = polygon({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+        const Contour sameHole = polygon({{250, 250}, {750, 250}, {750, 750}, {250, 750}});
+        const Contour reversedHole = polygon({{250, 250}, {250, 750}, {750, 750}, {750, 250}});
+        const Contour other = polygon({{600, 600}, {1600, 600}, {1600, 1600}, {600, 1600}});
+        const QPoint centre(1000, 1000), tip(1000, 200), far(3000, 3000);
+        const QPoint ring(100, 100), hole(500, 500), overlap(800, 800), alone(1400, 1400);
+        QTest::newRow("star, nonzero")
+            << std::vector{star} << false << QList{centre, tip} << QList{far, QPoint(1000, 1700)};
+        QTest::newRow("star, even-odd")
+            << std::vector{star} << true << QList{tip} << QList{centre, far};
+        QTest::newRow("hole turning the same way, nonzero")
+            << std::vector{square, sameHole} << false << QList{ring, hole} << QList{far};
+        QTest::newRow("hole turning the same way, even-odd")
+            << std::vector{square, sameHole} << true << QList{ring} << QList{hole, far};
+        QTest::newRow("hole turning back, nonzero")
+            << std::vector{square, reversedHole} << false << QList{ring} << QList{hole, far};
+        QTest::newRow("overlapping squares, nonzero")
+            << std::vector{square, other} << false << QList{ring, overlap, alone} << QList{far};
+        QTest::newRow("overlapping squares, even-odd")
+            << std::vector{square, other} << true << QList{ring, alone} << QList{overlap, far};
+    }
+    void fillRules() {
+        QFETCH(std::vector<Contour>, contours);
+        QFETCH(bool, evenOdd);
+        QFETCH(QList<QPoint>, inside);
+        QFETCH(QList<QPoint>, outside);
+        const auto parts = fillArea(contours, evenOdd ? FillRule::EvenOdd : FillRule::NonZero, 1);
+        for (const QPoint& p : inside) {
+            QCOMPARE(std::abs(fillWinding(parts, p.x() + 0.5, p.y() + 0.5)), 1);
+        }
+        for (const QPoint& p : outside) {
+            QCOMPARE(fillWinding(parts, p.x() + 0.5, p.y() + 0.5), 0);
+        }
+        // Every region is covered once at most: no edge between two filled sides.
+        for (int y = 5; y < 2000; y += 50) {
+            for (int x = 5; x < 2000; x += 50) {
+                QVERIFY(std::abs(fillWinding(parts, x + 0.5, y + 0.5)) <= 1);
+            }
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(WriterTest)
+#include "writer_test.moc"

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "movie_fonts.h"
+#include "page_drawing.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pdf2swf {
+
+class FontCache;
+class GlyphPlacer;
+class PdfDocument;
+class SwfOutputDev;
+
+struct VectorPage {
+    PageDrawing drawing;
+    // DefineFont3 bodies of the glyphs this page shows first, to be written before it.
+    std::vector<std::vector<uint8_t>> fonts;
+    // Why the page cannot be drawn as vectors; empty when it can.
+    std::vector<std::string> fallbackReasons;
+};
+
+// Draws one page at a time into the writer's shapes and texts with SwfOutputDev. The fonts
+// belong to the movie: pages are drawn in movie order, each defining the glyphs it shows
+// first.
+class PageVectorizer {
+public:
+    // `pages` are the movie's pages in frame order, for links between them; images that are
+    // not stored as they are in the PDF are stored as JPEG at `jpegQuality` where lossless
+    // would not do.
+    PageVectorizer(const PdfDocument& document, const std::vector<int>& pages, int jpegQuality);
+    ~PageVectorizer();
+    PageVectorizer(const PageVectorizer&) = delete;
+    PageVectorizer& operator=(const PageVectorizer&) = delete;
+
+    // `dpi` is the stage resolution; the page is `widthTwips` x `heightTwips` on it. The
+    // page's new fonts take their character ids from `takeIds(count)`.
+    VectorPage draw(int pageNumber, double dpi, int32_t widthTwips, int32_t heightTwips,
+                    const std::function<uint16_t(size_t)>& takeIds);
+
+private:
+    const PdfDocument& document_;
+    std::map<int, int> frames_; // page number -> its first frame
+    MovieFonts fonts_;
+    std::unique_ptr<FontCache> fontCache_;
+    std::unique_ptr<GlyphPlacer> glyphs_;
+    std::unique_ptr<SwfOutputDev> device_;
+};
+
+} // namespace pdf2swf

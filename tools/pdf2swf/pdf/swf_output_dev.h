@@ -1,0 +1,149 @@
+#pragma once
+
+#include "bitmap_encoder.h"
+#include "fill_area.h"
+#include "glyph_placer.h"
+#include "page_drawing.h"
+
+#include <OutputDev.h>
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace pdf2swf {
+
+// Turns a page's drawing calls into the writer's shapes, in twips: poppler is asked to
+// display the page at 20 times the stage resolution, so device units are twips.
+//
+// It claims only what it draws: solid fills (both rules), strokes, clips, text of fonts
+// FreeType reads in every render mode, images (with their masks, stencil masks included),
+// and axial and radial shadings SWF has gradients for; Type 3 glyphs are drawn as the
+// shapes their procedures paint. Anything else it meets is recorded as a fallback reason by
+// unsupported(), and the page is then drawn as a bitmap instead.
+class SwfOutputDev : public OutputDev {
+public:
+    using TakeIds = std::function<uint16_t(size_t)>;
+
+    SwfOutputDev(GlyphPlacer& glyphs, int jpegQuality)
+        : glyphs_(glyphs)
+        , bitmapEncoder_(jpegQuality) {}
+
+    // Starts a page of the given size; drawing outside it is clipped away. Bitmaps take
+    // their character ids from `takeIds(count)` as they are met.
+    void beginPage(int32_t widthTwips, int32_t heightTwips, TakeIds takeIds);
+    PageDrawing takeDrawing();
+    const std::vector<std::string>& fallbackReasons() const { return reasons_; }
+    // The page was not written as drawn: the bitmaps it defined are not in the movie.
+    void forgetPageBitmaps();
+    // Maps the page's default space to device twips.
+    const std::array<double, 6>& pageMatrix() const { return pageMatrix_; }
+
+    bool upsideDown() override { return true; }
+    bool useDrawChar() override { return true; }
+    bool interpretType3Chars() override { return true; }
+    // Every shading and tiling pattern comes here, so that one place decides what the page
+    // cannot show.
+    bool useShadedFills(int) override { return true; }
+    bool useTilingPatternFill() override { return true; }
+
+    void startPage(int pageNum, GfxState* state, XRef* xref) override;
+    void saveState(GfxState* state) override;
+    void restoreState(GfxState* state) override;
+
+    void fill(GfxState* state) override;
+    void eoFill(GfxState* state) override;
+    void stroke(GfxState* state) override;
+    void clip(GfxState* state) override;
+    void eoClip(GfxState* state) override;
+    void clipToStrokePath(GfxState* state) override;
+
+    void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,
+                  double originY, CharCode code, int nBytes, const Unicode* u, int uLen) override;
+    void endString(GfxState* state) override;
+    void endTextObject(GfxState* state) override;
+
+    void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
+                       bool invert, bool interpolate, bool inlineImg) override;
+    void setSoftMaskFromImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
+                                  bool invert, bool inlineImg, double* baseMatrix) override;
+    void unsetSoftMaskFromImageMask(GfxState* state, double* baseMatrix) override;
+    void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                   GfxImageColorMap* colorMap, bool interpolate, const int* maskColors,
+                   bool inlineImg) override;
+    void drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                         GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr,
+                         int maskWidth, int maskHeight, bool maskInvert,
+                         bool maskInterpolate) override;
+    void drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                             GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr,
+                             int maskWidth, int maskHeight, GfxImageColorMap* maskColorMap,
+                             bool maskInterpolate) override;
+
+    bool tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* cat, GfxTilingPattern* tPat,
+                           const double* mat, int x0, int y0, int x1, int y1, double xStep,
+                           double yStep) override;
+    bool functionShadedFill(GfxState* state, GfxFunctionShading* shading) override;
+    bool axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin,
+                         double tMax) override;
+    bool radialShadedFill(GfxState* state, GfxRadialShading* shading, double sMin,
+                          double sMax) override;
+    bool gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) override;
+    bool patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) override;
+
+    void updateBlendMode(GfxState* state) override;
+    bool checkTransparencyGroup(GfxState* state, bool knockout) override;
+    void beginTransparencyGroup(GfxState* state, const double* bbox,
+                                GfxColorSpace* blendingColorSpace, bool isolated, bool knockout,
+                                bool forSoftMask) override;
+    void setSoftMask(GfxState* state, const double* bbox, bool alpha, Function* transferFunc,
+                     GfxColor* backdropColor) override;
+
+private:
+    // What the device adds to poppler's own graphics state, saved and restored with it.
+    struct DeviceState {
+        size_t clipLayers = 0; // clip layers open at this level
+    };
+
+    // A bitmap stored once per movie: an image's object, and for a stencil its colour.
+    using BitmapKey = std::tuple<int, int, uint32_t>;
+    struct StoredBitmap {
+        uint16_t id = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Shows the image's bitmap, made by `read` unless the movie holds it already.
+    void showImage(GfxState* state, Object* ref, uint32_t variant, bool interpolate,
+                   const std::function<BitmapTag(uint16_t id, int& width, int& height)>& read);
+    // A bitmap placed as the image space's unit square.
+    void placeBitmap(GfxState* state, const StoredBitmap& bitmap, bool interpolate);
+
+    void fillPath(GfxState* state, FillRule rule);
+    // Strokes contours in twips with the state's line style.
+    void strokeContours(GfxState* state, std::vector<Contour> contours);
+    // Notes whether the contours, widened by `margin`, reach beyond the page.
+    void checkReach(const std::vector<Contour>& contours, double margin);
+    void clipPath(GfxState* state, FillRule rule);
+    // Records why the page cannot be drawn as vectors; the first reason stops the page.
+    void unsupported(const std::string& reason);
+
+    GlyphPlacer& glyphs_;
+    BitmapEncoder bitmapEncoder_;
+    TakeIds takeIds_;
+    std::map<BitmapKey, StoredBitmap> bitmaps_;
+    std::vector<BitmapKey> pageBitmaps_; // the keys the page added
+    std::array<double, 6> pageMatrix_{};
+    XRef* xref_ = nullptr;
+    PageDrawing drawing_;
+    std::vector<Contour> textStroke_; // outlines of the string's stroked glyphs
+    std::vector<Contour> textClip_;   // outlines of the text object's clipping glyphs
+    std::vector<DeviceState> states_;
+    std::vector<std::string> reasons_;
+    int32_t widthTwips_ = 0;
+    int32_t heightTwips_ = 0;
+    bool beyondPage_ = false;
+};
+
+} // namespace pdf2swf

@@ -1,0 +1,78 @@
+#include "movie_fonts.h"
+
+#include "error.h"
+#include "font_writer.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace pdf2swf {
+
+MovieFonts::FontKey MovieFonts::addFont(FontInfo info) {
+    fonts_.push_back(Font{std::move(info), {}, {}});
+    return static_cast<FontKey>(fonts_.size() - 1);
+}
+
+bool MovieFonts::has(FontKey font, uint32_t glyph) const {
+    const Font& f = fonts_.at(font);
+    return f.defined.contains(glyph) || f.pending.contains(glyph);
+}
+
+void MovieFonts::add(FontKey font, uint32_t glyph, uint16_t code, GlyphOutline outline) {
+    fonts_.at(font).pending.emplace(glyph, Pending{code, std::move(outline)});
+}
+
+size_t MovieFonts::waitingFonts() const {
+    return static_cast<size_t>(std::count_if(
+        fonts_.begin(), fonts_.end(), [](const Font& font) { return !font.pending.empty(); }));
+}
+
+std::vector<std::vector<uint8_t>> MovieFonts::commitPage(const std::function<uint16_t()>& nextId) {
+    std::vector<std::vector<uint8_t>> bodies;
+    for (Font& font : fonts_) {
+        if (font.pending.empty()) {
+            continue;
+        }
+        if (font.pending.size() > 0xFFFF) {
+            throw Error("fonts: a page shows more than 65535 glyphs of one font");
+        }
+        std::vector<std::pair<uint32_t, const Pending*>> order;
+        order.reserve(font.pending.size());
+        for (const auto& [glyph, pending] : font.pending) {
+            order.emplace_back(glyph, &pending);
+        }
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.second->code, a.first) < std::tie(b.second->code, b.first);
+        });
+
+        FontDefinition definition;
+        definition.fontId = nextId();
+        definition.name = font.info.name;
+        definition.bold = font.info.bold;
+        definition.italic = font.info.italic;
+        definition.ascent = font.info.ascent;
+        definition.descent = font.info.descent;
+        for (const auto& [glyph, pending] : order) {
+            const auto index = static_cast<uint16_t>(definition.glyphs.size());
+            definition.glyphs.push_back({&pending->outline, pending->code});
+            font.defined.emplace(glyph,
+                                 GlyphSlot{definition.fontId, index, pending->outline.advance,
+                                           outlineBounds(pending->outline)});
+        }
+        bodies.push_back(FontWriter::defineFont3(definition));
+        font.pending.clear();
+    }
+    return bodies;
+}
+
+void MovieFonts::discardPage() {
+    for (Font& font : fonts_) {
+        font.pending.clear();
+    }
+}
+
+const GlyphSlot& MovieFonts::slot(FontKey font, uint32_t glyph) const {
+    return fonts_.at(font).defined.at(glyph);
+}
+
+} // namespace pdf2swf

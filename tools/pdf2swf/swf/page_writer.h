@@ -1,0 +1,43 @@
+#pragma once
+
+#include "jpeg_encoder.h"
+#include "lossless_encoder.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pdf2swf {
+
+struct Bitmap;
+class SwfTagWriter;
+
+struct FramePage {
+    int pageNumber = 0;
+    uint16_t bitmapId = 0;
+    uint16_t shapeId = 0;
+    int32_t widthTwips = 0;
+    int32_t heightTwips = 0;
+    bool first = false;
+};
+
+// Writes one frame per rendered page: the page bitmap (lossless when it has at most 256
+// colours, else JPEG), a page-sized shape showing it, the shape placed over the page before.
+class PageWriter {
+public:
+    PageWriter(SwfTagWriter& swf, int jpegQuality, bool stopEveryPage);
+
+    // Takes the bitmap over to free it as soon as it has been read. Returns how the page
+    // was stored, for the progress log.
+    std::string write(const FramePage& page, Bitmap bitmap);
+
+private:
+    SwfTagWriter& swf_;
+    LosslessEncoder lossless_;
+    JpegEncoder jpegEncoder_;
+    bool stopEveryPage_;
+    PalettedBitmap paletted_;
+    std::vector<uint8_t> jpeg_;
+};
+
+} // namespace pdf2swf

@@ -1,0 +1,187 @@
+#include "swf_tag_writer.h"
+
+#include "bit_writer.h"
+#include "error.h"
+#include "lossless_encoder.h"
+#include "movie_file.h"
+#include "place_object.h"
+#include "shape_records.h"
+#include "tag_codes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace pdf2swf {
+
+namespace {
+
+int signedBitsFor(std::initializer_list<int32_t> values) {
+    int count = 1;
+    for (int32_t value : values) {
+        count = std::max(count, BitWriter::signedBitsNeeded(value));
+    }
+    return count;
+}
+
+void writeRect(BitWriter& out, int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax) {
+    const int n = signedBitsFor({xMin, xMax, yMin, yMax});
+    out.bits(static_cast<uint32_t>(n), 5);
+    for (int32_t value : {xMin, xMax, yMin, yMax}) {
+        out.signedBits(value, n);
+    }
+    out.align();
+}
+
+// A scale-only MATRIX record; scales are 16.16 fixed point.
+void writeScaleMatrix(BitWriter& out, double scaleX, double scaleY) {
+    const auto fixedX = static_cast<int32_t>(std::lround(scaleX * 65536.0));
+    const auto fixedY = static_cast<int32_t>(std::lround(scaleY * 65536.0));
+    const int scaleBits = signedBitsFor({fixedX, fixedY});
+    out.bits(1, 1); // HasScale
+    out.bits(static_cast<uint32_t>(scaleBits), 5);
+    out.signedBits(fixedX, scaleBits);
+    out.signedBits(fixedY, scaleBits);
+    out.bits(0, 1); // HasRotate
+    out.bits(1, 5); // NTranslateBits: one bit each for the zero translation
+    out.signedBits(0, 1);
+    out.signedBits(0, 1);
+    out.align();
+}
+
+} // namespace
+
+void SwfTagWriter::header(const SwfMovieHeader& header) {
+    BitWriter out;
+    out.u8(header.compressed ? 'C' : 'F');
+    out.u8('W');
+    out.u8('S');
+    out.u8(static_cast<uint8_t>(header.version));
+    out.u32(0);
+    writeRect(out, 0, header.widthTwips, 0, header.heightTwips);
+    // Frame rate is 8.8 fixed point.
+    out.u16(static_cast<uint16_t>(std::clamp(std::lround(header.frameRate * 256.0), 1L, 0xFFFFL)));
+    out.u16(header.frameCount);
+    file_.write(out.bytes());
+}
+
+void SwfTagWriter::fileAttributes() {
+    BitWriter body;
+    body.u32(0); // no network access, no metadata, ActionScript 1/2
+    tag(kFileAttributes, body.bytes());
+}
+
+void SwfTagWriter::setBackgroundColor(uint8_t red, uint8_t green, uint8_t blue) {
+    tag(kSetBackgroundColor, {red, green, blue});
+}
+
+void SwfTagWriter::defineBitsJpeg2(uint16_t bitmapId, const std::vector<uint8_t>& jpeg) {
+    if (jpeg.size() > 0xFFFFFFFFu - 2) {
+        throw Error("a page bitmap is too large for a SWF tag");
+    }
+    // Players expect bitmap tags with the long header even when short would do.
+    tagHeader(kDefineBitsJpeg2, static_cast<uint32_t>(jpeg.size() + 2), true);
+    const uint8_t id[2] = {static_cast<uint8_t>(bitmapId), static_cast<uint8_t>(bitmapId >> 8)};
+    file_.write(id, sizeof id);
+    file_.write(jpeg);
+}
+
+void SwfTagWriter::defineBitsLossless(uint16_t bitmapId, const PalettedBitmap& bitmap) {
+    if (bitmap.zlibData.size() > 0xFFFFFFFFu - 7) {
+        throw Error("a page bitmap is too large for a SWF tag");
+    }
+    BitWriter fields;
+    fields.u16(bitmapId);
+    fields.u8(3); // BitmapFormat: 8-bit colour-mapped
+    fields.u16(static_cast<uint16_t>(bitmap.width));
+    fields.u16(static_cast<uint16_t>(bitmap.height));
+    fields.u8(static_cast<uint8_t>(bitmap.colors - 1));
+    tagHeader(kDefineBitsLossless,
+              static_cast<uint32_t>(fields.bytes().size() + bitmap.zlibData.size()), true);
+    file_.write(fields.bytes());
+    file_.write(bitmap.zlibData);
+}
+
+void SwfTagWriter::defineBitmapShape(uint16_t shapeId, uint16_t bitmapId, int32_t widthTwips,
+                                     int32_t heightTwips, int bitmapWidth, int bitmapHeight) {
+    BitWriter body;
+    body.u16(shapeId);
+    writeRect(body, 0, widthTwips, 0, heightTwips);
+
+    body.u8(1);    // one fill style
+    body.u8(0x41); // clipped bitmap, smoothed when scaled
+    body.u16(bitmapId);
+    writeScaleMatrix(body, double(widthTwips) / bitmapWidth, double(heightTwips) / bitmapHeight);
+    body.u8(0); // no line styles
+
+    body.bits(1, 4); // NumFillBits
+    body.bits(0, 4); // NumLineBits
+
+    // Clockwise on screen (y grows downwards), so fill style 1, on the right, is inside.
+    ShapeRecordWriter records(body, 1, 0);
+    records.styleChange({Point{0, 0}, std::nullopt, 1, std::nullopt});
+    records.straightEdge(widthTwips, 0);
+    records.straightEdge(0, heightTwips);
+    records.straightEdge(-widthTwips, 0);
+    records.straightEdge(0, -heightTwips);
+    records.end();
+    tag(kDefineShape, body.bytes());
+}
+
+void SwfTagWriter::placeObject2(uint16_t characterId, uint16_t depth, bool replace) {
+    tag(kPlaceObject2, pdf2swf::placeObject2({characterId, depth, replace, 0}));
+}
+
+void SwfTagWriter::doActionStop() {
+    tag(kDoAction, {0x07 /* ActionStop */, 0x00 /* ActionEndFlag */});
+}
+
+void SwfTagWriter::showFrame() {
+    tag(kShowFrame, {});
+}
+
+void SwfTagWriter::end() {
+    tag(kEnd, {});
+}
+
+void SwfTagWriter::tag(uint16_t code, const std::vector<uint8_t>& body) {
+    if (body.size() > 0xFFFFFFFFu) {
+        throw Error("a tag is too large for the format");
+    }
+    tagHeader(code, static_cast<uint32_t>(body.size()), false);
+    file_.write(body);
+}
+
+void SwfTagWriter::bitmapTag(uint16_t code, const std::vector<uint8_t>& body) {
+    if (body.size() > 0xFFFFFFFFu) {
+        throw Error("a bitmap is too large for a SWF tag");
+    }
+    tagHeader(code, static_cast<uint32_t>(body.size()), true);
+    file_.write(body);
+}
+
+void SwfTagWriter::appendTag(std::vector<uint8_t>& out, uint16_t code,
+                             const std::vector<uint8_t>& body) {
+    BitWriter header;
+    if (body.size() < 0x3F) {
+        header.u16(static_cast<uint16_t>(code << 6 | body.size()));
+    } else {
+        header.u16(static_cast<uint16_t>(code << 6 | 0x3F));
+        header.u32(static_cast<uint32_t>(body.size()));
+    }
+    out.insert(out.end(), header.bytes().begin(), header.bytes().end());
+    out.insert(out.end(), body.begin(), body.end());
+}
+
+void SwfTagWriter::tagHeader(uint16_t code, uint32_t length, bool forceLong) {
+    BitWriter out;
+    if (length < 0x3F && !forceLong) {
+        out.u16(static_cast<uint16_t>(code << 6 | length));
+    } else {
+        out.u16(static_cast<uint16_t>(code << 6 | 0x3F));
+        out.u32(length);
+    }
+    file_.write(out.bytes());
+}
+
+} // namespace pdf2swf

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace pdf2swf {
+
+class MovieFile;
+struct PalettedBitmap;
+
+// Lengths are in twips (1/20 of a pixel), as the SWF format measures everything.
+struct SwfMovieHeader {
+    bool compressed = false;
+    int version = 10;
+    int32_t widthTwips = 0;
+    int32_t heightTwips = 0;
+    double frameRate = 0.25;
+    uint16_t frameCount = 0;
+};
+
+// Writes SWF records to a MovieFile: the header and the few tags a movie of page
+// bitmaps needs. Knows the byte layout, nothing about PDF.
+class SwfTagWriter {
+public:
+    explicit SwfTagWriter(MovieFile& file)
+        : file_(file) {}
+
+    // The file length field is left 0; MovieFile::commit() fills it in.
+    void header(const SwfMovieHeader& header);
+    void fileAttributes();
+    void setBackgroundColor(uint8_t red, uint8_t green, uint8_t blue);
+    // `jpeg` is one complete JPEG stream (SOI ... EOI).
+    void defineBitsJpeg2(uint16_t bitmapId, const std::vector<uint8_t>& jpeg);
+    void defineBitsLossless(uint16_t bitmapId, const PalettedBitmap& bitmap);
+    // A rectangle of the given size filled with the whole bitmap, scaled to fit.
+    void defineBitmapShape(uint16_t shapeId, uint16_t bitmapId, int32_t widthTwips,
+                           int32_t heightTwips, int bitmapWidth, int bitmapHeight);
+    // With `replace`, the character takes the place of whatever stands at `depth`.
+    void placeObject2(uint16_t characterId, uint16_t depth, bool replace);
+    void doActionStop();
+    void showFrame();
+    void end();
+
+    // A tag whose body a record writer built.
+    void tag(uint16_t code, const std::vector<uint8_t>& body);
+    // The same for a bitmap tag, which players expect with the long header.
+    void bitmapTag(uint16_t code, const std::vector<uint8_t>& body);
+    // The same tag appended to `out`, for tags nested in a sprite.
+    static void appendTag(std::vector<uint8_t>& out, uint16_t code,
+                          const std::vector<uint8_t>& body);
+
+private:
+    void tagHeader(uint16_t code, uint32_t length, bool forceLong);
+
+    MovieFile& file_;
+};
+
+} // namespace pdf2swf
