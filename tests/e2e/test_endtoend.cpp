@@ -69,11 +69,41 @@ QStringList pageShapes(const QString& pdf) {
     return shapes;
 }
 
+// "WxH" in twips for each page, as our pdf2swf sizes the frames it makes of them.
+QStringList pageSizes(const QString& pdf) {
+    static const QRegularExpression page(
+        QStringLiteral("^page=\\d+ width=([\\d.]+) height=([\\d.]+)$"));
+    QStringList sizes;
+    for (const QString& line :
+         runTool(appFile(platform::resource::Pdf2Swf), {QStringLiteral("-I"), pdf})
+             .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const auto match = page.match(line);
+        if (!match.hasMatch())
+            throw std::runtime_error("pdf2swf -I printed " + line.toStdString());
+        sizes.append(QStringLiteral("%1x%2")
+                         .arg(qRound(match.captured(1).toDouble() * 20))
+                         .arg(qRound(match.captured(2).toDouble() * 20)));
+    }
+    return sizes;
+}
+
+// A frame as what it shows: its text, a digest of all it draws (shapes, glyph outlines and
+// placements, with no character id in it) and of the bitmaps it shows, so the same page reads
+// the same in any movie.
+QString frameFingerprint(const QJsonObject& frame) {
+    const QString text = frame.value(QStringLiteral("text")).toString();
+    return QStringLiteral("«%1» (%2 characters) drawing %3, %4 bitmap(s) %5")
+        .arg(text.left(32))
+        .arg(text.size())
+        .arg(frame.value(QStringLiteral("drawing")).toString())
+        .arg(frame.value(QStringLiteral("bitmaps")).toInt())
+        .arg(frame.value(QStringLiteral("bitmapDigest")).toString());
+}
+
 struct Movie {
     QJsonObject facts;
-    // One "WxH digest" per frame: its page shape in twips and its pictures.
-    QStringList frames;
-    QStringList shapes;
+    QStringList frames; // fingerprints
+    QList<int> layers;  // objects on the main timeline as each frame is shown
 };
 
 Movie readMovie(const QString& path) {
@@ -83,30 +113,32 @@ Movie readMovie(const QString& path) {
     movie.facts = QJsonDocument::fromJson(json.toUtf8()).object();
     for (const QJsonValue& each : movie.facts.value(QStringLiteral("frames")).toArray()) {
         const QJsonObject frame = each.toObject();
-        const QJsonArray shape = frame.value(QStringLiteral("shape")).toArray();
-        const QString size =
-            QStringLiteral("%1x%2").arg(shape.at(0).toInt()).arg(shape.at(1).toInt());
-        movie.shapes.append(size);
-        movie.frames.append(size + QLatin1Char(' ') +
-                            QString::number(frame.value(QStringLiteral("bitmaps")).toInt()) +
-                            QLatin1Char(' ') + frame.value(QStringLiteral("digest")).toString());
+        movie.frames.append(frameFingerprint(frame));
+        movie.layers.append(frame.value(QStringLiteral("layers")).toInt());
     }
     return movie;
 }
 
-// The stage a movie of these frames needs: the widest and the tallest page.
-QString stageOf(const QStringList& shapes) {
+// A page a movie must show: its size from its PDF, its fingerprint from a movie of that PDF.
+struct Page {
+    QString size;
+    QString frame;
+};
+
+// The stage a movie of these pages needs: the widest and the tallest page.
+QString stageOf(const QVector<Page>& pages) {
     int width = 0;
     int height = 0;
-    for (const QString& shape : shapes) {
-        width = qMax(width, shape.section(QLatin1Char('x'), 0, 0).toInt());
-        height = qMax(height, shape.section(QLatin1Char('x'), 1, 1).toInt());
+    for (const Page& page : pages) {
+        width = qMax(width, page.size.section(QLatin1Char('x'), 0, 0).toInt());
+        height = qMax(height, page.size.section(QLatin1Char('x'), 1, 1).toInt());
     }
     return QStringLiteral("%1x%2").arg(width).arg(height);
 }
 
-// A sound movie showing exactly the expected frames, in order, on a stage that holds them.
-void verifyMovie(const QString& path, const QStringList& expectedFrames) {
+// A sound movie showing exactly the expected pages, one a frame, in order, on a stage that
+// holds them.
+void verifyMovie(const QString& path, const QVector<Page>& expected) {
     QVERIFY2(QFileInfo(path).isFile(), qPrintable(path + " was not written"));
     const Movie movie = readMovie(path);
     const QJsonObject& facts = movie.facts;
@@ -117,13 +149,16 @@ void verifyMovie(const QString& path, const QStringList& expectedFrames) {
     QVERIFY(facts.value(QStringLiteral("lengthMatches")).toBool());
     QVERIFY(facts.value(QStringLiteral("endsWithEnd")).toBool());
     QCOMPARE(facts.value(QStringLiteral("unreadableTags")).toInt(), 0);
-    const int frames = int(expectedFrames.size());
+    const int frames = int(expected.size());
     QCOMPARE(facts.value(QStringLiteral("frameCount")).toInt(), frames);
     QCOMPARE(facts.value(QStringLiteral("showFrames")).toInt(), frames);
-    QCOMPARE(facts.value(QStringLiteral("shapes")).toInt(), frames);
+    QCOMPARE(movie.layers, QList<int>(frames, 1));
     const QJsonArray stage = facts.value(QStringLiteral("stage")).toArray();
     QCOMPARE(QStringLiteral("%1x%2").arg(stage.at(0).toInt()).arg(stage.at(1).toInt()),
-             stageOf(movie.shapes));
+             stageOf(expected));
+    QStringList expectedFrames;
+    for (const Page& page : expected)
+        expectedFrames.append(page.frame);
     QCOMPARE(movie.frames, expectedFrames);
 }
 
@@ -136,16 +171,20 @@ bool copyTo(const QString& source, const QString& folder) {
     return QFile::copy(source, folder + QLatin1Char('/') + QFileInfo(source).fileName());
 }
 
-// A generated source: distinct page sizes tell its pages from the samples' letter pages.
+// A generated source: distinct page sizes tell its pages from the samples' letter pages. The
+// drawn one adds shapes and a bitmap that its pages share to the samples' text.
 struct MadeSource {
     QString name;
+    QString script;
     int pages;
     QString size; // points
 };
 
 const QVector<MadeSource> MadeSources = {
-    {QStringLiteral("Ünïcode résumé.pdf"), 2, QStringLiteral("300x400")},
-    {QStringLiteral("sixty pages.pdf"), 60, QStringLiteral("400x300")},
+    {QStringLiteral("Ünïcode résumé.pdf"), QStringLiteral(MAKE_DRAWN_PDF_SCRIPT), 2,
+     QStringLiteral("300x400")},
+    {QStringLiteral("sixty pages.pdf"), QStringLiteral(MAKE_PDF_SCRIPT), 60,
+     QStringLiteral("400x300")},
 };
 
 } // namespace
@@ -156,14 +195,14 @@ class EndToEndTest : public QObject {
     QTemporaryDir m_made;
     // The three samples and the generated files, interleaved, in list order.
     QStringList m_sources;
-    // Per source file name: the frames of a movie made from it alone by pdf2swf.
-    QHash<QString, QStringList> m_reference;
+    // Per source file name: its pages, as a movie made from it alone by pdf2swf shows them.
+    QHash<QString, QVector<Page>> m_reference;
 
     QString joined() const { return appFile(platform::resource::JoinedPdf); }
     QString pdftk() const { return appFile(platform::resource::Pdftk); }
 
-    QStringList referenceFrames(const QStringList& sources) const {
-        QStringList frames;
+    QVector<Page> referenceFrames(const QStringList& sources) const {
+        QVector<Page> frames;
         for (const QString& source : sources)
             frames += m_reference.value(QFileInfo(source).fileName());
         return frames;
@@ -215,24 +254,32 @@ private slots:
         QCOMPARE(sampleNames.size(), 3);
         for (const MadeSource& made : MadeSources)
             runTool(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral(MAKE_PDF_SCRIPT), m_made.filePath(made.name),
-                     QStringLiteral("--pages"), QString::number(made.pages),
-                     QStringLiteral("--size"), made.size});
+                    {made.script, m_made.filePath(made.name), QStringLiteral("--pages"),
+                     QString::number(made.pages), QStringLiteral("--size"), made.size});
         m_sources = {samples + "/" + sampleNames[0], m_made.filePath(MadeSources[0].name),
                      samples + "/" + sampleNames[1], m_made.filePath(MadeSources[1].name),
                      samples + "/" + sampleNames[2]};
 
-        // Each source alone, straight through pdf2swf: one frame per page, page sizes kept.
+        // Each source alone, straight through pdf2swf: one frame per page, each page's size as
+        // poppler's pdfinfo reads it, and no two pages alike.
         int pages = 0;
+        QStringList allFrames;
         for (const QString& source : m_sources) {
             const QString movie = m_made.filePath(QFileInfo(source).completeBaseName() + ".swf");
             runTool(appFile(platform::resource::Pdf2Swf), {source, QStringLiteral("-o"), movie});
             const Movie read = readMovie(movie);
-            QCOMPARE(read.shapes, pageShapes(source));
-            m_reference.insert(QFileInfo(source).fileName(), read.frames);
+            const QStringList sizes = pageSizes(source);
+            QCOMPARE(sizes, pageShapes(source));
+            QCOMPARE(read.frames.size(), sizes.size());
+            QVector<Page>& reference = m_reference[QFileInfo(source).fileName()];
+            for (qsizetype page = 0; page < sizes.size(); ++page)
+                reference.append({sizes[page], read.frames[page]});
+            allFrames += read.frames;
             pages += int(read.frames.size());
         }
         QCOMPARE(pages, 72);
+        allFrames.removeDuplicates();
+        QCOMPARE(allFrames.size(), pages);
     }
 
     void cleanupTestCase() { QFile::remove(joined()); }
