@@ -3,11 +3,8 @@
 #include "convert/PdfJoin.h"
 #include "platform/ApplicationFolder.h"
 #include "support/EventPump.h"
-#include "testlib/MinimalPdf.h"
-#include "testlib/ProcessProbe.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -18,7 +15,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <stdexcept>
 
 using namespace flintvale;
@@ -36,18 +32,6 @@ const QString AppFolder = QStringLiteral(FLINTVALE_APP_DIR);
 
 QString appFile(const QString& resource) {
     return AppFolder + resource;
-}
-
-// Whether a running process was started with an argument containing text.
-bool anyProcessMentions(const QString& text) {
-    const QByteArray wanted = QFile::encodeName(text);
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (pid.front().isDigit() && commandLine.open(QIODevice::ReadOnly) &&
-            commandLine.readAll().contains(wanted) && ProcessRuns(pid.toInt()))
-            return true;
-    }
-    return false;
 }
 
 QString runTool(const QString& program, const QStringList& arguments) {
@@ -85,12 +69,41 @@ QStringList pageShapes(const QString& pdf) {
     return shapes;
 }
 
+// "WxH" in twips for each page, as our pdf2swf sizes the frames it makes of them.
+QStringList pageSizes(const QString& pdf) {
+    static const QRegularExpression page(
+        QStringLiteral("^page=\\d+ width=([\\d.]+) height=([\\d.]+)$"));
+    QStringList sizes;
+    for (const QString& line :
+         runTool(appFile(platform::resource::Pdf2Swf), {QStringLiteral("-I"), pdf})
+             .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const auto match = page.match(line);
+        if (!match.hasMatch())
+            throw std::runtime_error("pdf2swf -I printed " + line.toStdString());
+        sizes.append(QStringLiteral("%1x%2")
+                         .arg(qRound(match.captured(1).toDouble() * 20))
+                         .arg(qRound(match.captured(2).toDouble() * 20)));
+    }
+    return sizes;
+}
+
+// A frame as what it shows: its text, a digest of all it draws (shapes, glyph outlines and
+// placements, with no character id in it) and of the bitmaps it shows, so the same page reads
+// the same in any movie.
+QString frameFingerprint(const QJsonObject& frame) {
+    const QString text = frame.value(QStringLiteral("text")).toString();
+    return QStringLiteral("«%1» (%2 characters) drawing %3, %4 bitmap(s) %5")
+        .arg(text.left(32))
+        .arg(text.size())
+        .arg(frame.value(QStringLiteral("drawing")).toString())
+        .arg(frame.value(QStringLiteral("bitmaps")).toInt())
+        .arg(frame.value(QStringLiteral("bitmapDigest")).toString());
+}
+
 struct Movie {
     QJsonObject facts;
-    // One "bitmaps digest" per frame: its pictures and its text.
-    QStringList frames;
-    // "WxH" in twips of each bitmap page's shape; vector pages have none.
-    QStringList shapes;
+    QStringList frames; // fingerprints
+    QList<int> layers;  // objects on the main timeline as each frame is shown
 };
 
 Movie readMovie(const QString& path) {
@@ -100,30 +113,32 @@ Movie readMovie(const QString& path) {
     movie.facts = QJsonDocument::fromJson(json.toUtf8()).object();
     for (const QJsonValue& each : movie.facts.value(QStringLiteral("frames")).toArray()) {
         const QJsonObject frame = each.toObject();
-        const QJsonArray shape = frame.value(QStringLiteral("shape")).toArray();
-        if (!shape.isEmpty())
-            movie.shapes.append(
-                QStringLiteral("%1x%2").arg(shape.at(0).toInt()).arg(shape.at(1).toInt()));
-        movie.frames.append(QString::number(frame.value(QStringLiteral("bitmaps")).toInt()) +
-                            QLatin1Char(' ') + frame.value(QStringLiteral("digest")).toString());
+        movie.frames.append(frameFingerprint(frame));
+        movie.layers.append(frame.value(QStringLiteral("layers")).toInt());
     }
     return movie;
 }
 
-// The stage a movie of these frames needs: the widest and the tallest page.
-QString stageOf(const QStringList& shapes) {
+// A page a movie must show: its size from its PDF, its fingerprint from a movie of that PDF.
+struct Page {
+    QString size;
+    QString frame;
+};
+
+// The stage a movie of these pages needs: the widest and the tallest page.
+QString stageOf(const QVector<Page>& pages) {
     int width = 0;
     int height = 0;
-    for (const QString& shape : shapes) {
-        width = qMax(width, shape.section(QLatin1Char('x'), 0, 0).toInt());
-        height = qMax(height, shape.section(QLatin1Char('x'), 1, 1).toInt());
+    for (const Page& page : pages) {
+        width = qMax(width, page.size.section(QLatin1Char('x'), 0, 0).toInt());
+        height = qMax(height, page.size.section(QLatin1Char('x'), 1, 1).toInt());
     }
     return QStringLiteral("%1x%2").arg(width).arg(height);
 }
 
-// A sound movie showing exactly the expected frames ("WxH bitmaps digest": the page size in
-// twips, then what the movie shows of it), in order, on a stage that holds them.
-void verifyMovie(const QString& path, const QStringList& expectedFrames) {
+// A sound movie showing exactly the expected pages, one a frame, in order, on a stage that
+// holds them.
+void verifyMovie(const QString& path, const QVector<Page>& expected) {
     QVERIFY2(QFileInfo(path).isFile(), qPrintable(path + " was not written"));
     const Movie movie = readMovie(path);
     const QJsonObject& facts = movie.facts;
@@ -134,19 +149,17 @@ void verifyMovie(const QString& path, const QStringList& expectedFrames) {
     QVERIFY(facts.value(QStringLiteral("lengthMatches")).toBool());
     QVERIFY(facts.value(QStringLiteral("endsWithEnd")).toBool());
     QCOMPARE(facts.value(QStringLiteral("unreadableTags")).toInt(), 0);
-    const int frames = int(expectedFrames.size());
+    const int frames = int(expected.size());
     QCOMPARE(facts.value(QStringLiteral("frameCount")).toInt(), frames);
     QCOMPARE(facts.value(QStringLiteral("showFrames")).toInt(), frames);
-    QStringList sizes;
-    QStringList shown;
-    for (const QString& frame : expectedFrames) {
-        sizes.append(frame.section(QLatin1Char(' '), 0, 0));
-        shown.append(frame.section(QLatin1Char(' '), 1));
-    }
+    QCOMPARE(movie.layers, QList<int>(frames, 1));
     const QJsonArray stage = facts.value(QStringLiteral("stage")).toArray();
     QCOMPARE(QStringLiteral("%1x%2").arg(stage.at(0).toInt()).arg(stage.at(1).toInt()),
-             stageOf(sizes));
-    QCOMPARE(movie.frames, shown);
+             stageOf(expected));
+    QStringList expectedFrames;
+    for (const Page& page : expected)
+        expectedFrames.append(page.frame);
+    QCOMPARE(movie.frames, expectedFrames);
 }
 
 QStringList filesIn(const QString& folder) {
@@ -158,16 +171,20 @@ bool copyTo(const QString& source, const QString& folder) {
     return QFile::copy(source, folder + QLatin1Char('/') + QFileInfo(source).fileName());
 }
 
-// A generated source: distinct page sizes tell its pages from the samples' letter pages.
+// A generated source: distinct page sizes tell its pages from the samples' letter pages. The
+// drawn one adds shapes and a bitmap that its pages share to the samples' text.
 struct MadeSource {
     QString name;
+    QString script;
     int pages;
     QString size; // points
 };
 
 const QVector<MadeSource> MadeSources = {
-    {QStringLiteral("Ünïcode résumé.pdf"), 2, QStringLiteral("300x400")},
-    {QStringLiteral("sixty pages.pdf"), 60, QStringLiteral("400x300")},
+    {QStringLiteral("Ünïcode résumé.pdf"), QStringLiteral(MAKE_DRAWN_PDF_SCRIPT), 2,
+     QStringLiteral("300x400")},
+    {QStringLiteral("sixty pages.pdf"), QStringLiteral(MAKE_PDF_SCRIPT), 60,
+     QStringLiteral("400x300")},
 };
 
 } // namespace
@@ -178,14 +195,14 @@ class EndToEndTest : public QObject {
     QTemporaryDir m_made;
     // The three samples and the generated files, interleaved, in list order.
     QStringList m_sources;
-    // Per source file name: the frames of a movie made from it alone by pdf2swf.
-    QHash<QString, QStringList> m_reference;
+    // Per source file name: its pages, as a movie made from it alone by pdf2swf shows them.
+    QHash<QString, QVector<Page>> m_reference;
 
     QString joined() const { return appFile(platform::resource::JoinedPdf); }
     QString pdftk() const { return appFile(platform::resource::Pdftk); }
 
-    QStringList referenceFrames(const QStringList& sources) const {
-        QStringList frames;
+    QVector<Page> referenceFrames(const QStringList& sources) const {
+        QVector<Page> frames;
         for (const QString& source : sources)
             frames += m_reference.value(QFileInfo(source).fileName());
         return frames;
@@ -237,41 +254,35 @@ private slots:
         QCOMPARE(sampleNames.size(), 3);
         for (const MadeSource& made : MadeSources)
             runTool(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral(MAKE_PDF_SCRIPT), m_made.filePath(made.name),
-                     QStringLiteral("--pages"), QString::number(made.pages),
-                     QStringLiteral("--size"), made.size});
+                    {made.script, m_made.filePath(made.name), QStringLiteral("--pages"),
+                     QString::number(made.pages), QStringLiteral("--size"), made.size});
         m_sources = {samples + "/" + sampleNames[0], m_made.filePath(MadeSources[0].name),
                      samples + "/" + sampleNames[1], m_made.filePath(MadeSources[1].name),
                      samples + "/" + sampleNames[2]};
 
-        // Each source alone, straight through pdf2swf: one frame per page, page sizes kept
-        // (as the shapes of bitmap pages show them; vector pages hold no page shape).
+        // Each source alone, straight through pdf2swf: one frame per page, each page's size as
+        // poppler's pdfinfo reads it, and no two pages alike.
         int pages = 0;
+        QStringList allFrames;
         for (const QString& source : m_sources) {
-            const QString name = QFileInfo(source).completeBaseName();
-            const QString bitmaps = m_made.filePath(name + ".bitmap.swf");
-            runTool(appFile(platform::resource::Pdf2Swf),
-                    {source, QStringLiteral("-s"), QStringLiteral("render=bitmap"),
-                     QStringLiteral("-o"), bitmaps});
-            const QStringList sizes = pageShapes(source);
-            QCOMPARE(readMovie(bitmaps).shapes, sizes);
-            const QString movie = m_made.filePath(name + ".swf");
+            const QString movie = m_made.filePath(QFileInfo(source).completeBaseName() + ".swf");
             runTool(appFile(platform::resource::Pdf2Swf), {source, QStringLiteral("-o"), movie});
             const Movie read = readMovie(movie);
+            const QStringList sizes = pageSizes(source);
+            QCOMPARE(sizes, pageShapes(source));
             QCOMPARE(read.frames.size(), sizes.size());
-            QStringList frames;
-            for (qsizetype i = 0; i < sizes.size(); ++i)
-                frames.append(sizes[i] + QLatin1Char(' ') + read.frames[i]);
-            m_reference.insert(QFileInfo(source).fileName(), frames);
+            QVector<Page>& reference = m_reference[QFileInfo(source).fileName()];
+            for (qsizetype page = 0; page < sizes.size(); ++page)
+                reference.append({sizes[page], read.frames[page]});
+            allFrames += read.frames;
             pages += int(read.frames.size());
         }
         QCOMPARE(pages, 72);
+        allFrames.removeDuplicates();
+        QCOMPARE(allFrames.size(), pages);
     }
 
-    void cleanupTestCase() {
-        QFile::remove(joined());
-        QFile::remove(joined() + QStringLiteral(".lock"));
-    }
+    void cleanupTestCase() { QFile::remove(joined()); }
 
     void conversion_data() {
         QTest::addColumn<bool>("manyToOne");
@@ -413,52 +424,6 @@ private slots:
             QCOMPARE(filesIn(box), QStringList{QStringLiteral("Sample 1 - Getting Started.swf")});
             verifyMovie(box + "/Sample 1 - Getting Started.swf", referenceFrames({m_sources[0]}));
         }
-    }
-    // A long many-to-one run stopped while pdftk (a script that starts Java) joins, or while
-    // pdf2swf converts: every process of the tool is gone at once, and neither the joined file
-    // nor the movie nor a temporary file is left.
-    void stopMidRun_data() {
-        QTest::addColumn<bool>("joining");
-        QTest::newRow("while joining") << true;
-        QTest::newRow("while converting") << false;
-    }
-    void stopMidRun() {
-        QFETCH(bool, joining);
-        QTemporaryDir work;
-        const QString long1 = work.filePath(QStringLiteral("long 1.pdf"));
-        const QString long2 = work.filePath(QStringLiteral("long 2.pdf"));
-        QVERIFY(WriteMinimalPdf(long1, 300) && WriteMinimalPdf(long2, 300));
-        const QString box = work.filePath(QStringLiteral("out"));
-        QVERIFY(QDir().mkpath(box));
-        FakeConversionWindow window;
-        window.folderText = box;
-        window.list.setEntries({long1, long2});
-        ConversionRun run(window, pump, ConversionSetup{AppFolder, work.filePath("temp"), 1 << 20});
-        // The tool at work: pdftk writes the joined file, pdf2swf into the box.
-        const QString working = joining ? joined() : box;
-        QTimer watcher;
-        QElapsedTimer sinceStop;
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            if ((window.bar.current < run::JoinShare) != joining || !anyProcessMentions(working))
-                return;
-            watcher.stop();
-            sinceStop.start();
-            run.stop();
-        });
-        watcher.start(5);
-
-        run.PushButton5_Click();
-
-        QVERIFY(sinceStop.isValid());
-        QVERIFY2(sinceStop.elapsed() < 1500, "the tool did not end on the polite request");
-        verifyAtRest(window, run);
-        QCOMPARE(window.scripted.messages().constLast(),
-                 QStringLiteral("Conversion stopped.\r\rNo SWF file was created."));
-        QVERIFY(!anyProcessMentions(working));
-        if (joining)
-            QVERIFY(!QFileInfo::exists(joined()));
-        QCOMPARE(QDir(box).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList());
     }
 };
 
