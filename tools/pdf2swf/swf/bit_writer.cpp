@@ -1,5 +1,6 @@
 #include "bit_writer.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace pdf2swf {
@@ -50,6 +51,14 @@ int BitWriter::signedBitsNeeded(int32_t value) {
     const uint32_t magnitude =
         value < 0 ? ~static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     return std::bit_width(magnitude) + 1;
+}
+
+int BitWriter::signedBitsNeeded(std::initializer_list<int32_t> values, int minimum) {
+    int count = minimum;
+    for (int32_t value : values) {
+        count = std::max(count, signedBitsNeeded(value));
+    }
+    return count;
 }
 
 } // namespace pdf2swf

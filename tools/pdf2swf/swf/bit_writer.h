@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace pdf2swf {
@@ -20,6 +21,8 @@ public:
     // Smallest field width holding the value (SWF's UB[n] / SB[n] fields).
     static int unsignedBitsNeeded(uint32_t value);
     static int signedBitsNeeded(int32_t value);
+    // Width of one field size shared by all the values, and at least `minimum`.
+    static int signedBitsNeeded(std::initializer_list<int32_t> values, int minimum = 1);
 
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     // Bits written into the last byte so far, 0 when it is full or there is none.

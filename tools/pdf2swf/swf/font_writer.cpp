@@ -14,14 +14,6 @@ namespace {
 // Edge fields hold at most 17 bits (a 4-bit count plus 2).
 constexpr int kMaxEdgeBits = 17;
 
-int signedBitsFor(std::initializer_list<int32_t> values, int minimum) {
-    int count = minimum;
-    for (int32_t value : values) {
-        count = std::max(count, BitWriter::signedBitsNeeded(value));
-    }
-    return count;
-}
-
 GlyphPoint midpoint(GlyphPoint a, GlyphPoint b) {
     return {a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2};
 }
@@ -32,7 +24,7 @@ public:
         : out_(out) {}
 
     void moveTo(GlyphPoint to, bool first) {
-        const int n = signedBitsFor({to.x, to.y}, 1);
+        const int n = BitWriter::signedBitsNeeded({to.x, to.y}, 1);
         out_.bits(0, 1);             // TypeFlag: style change
         out_.bits(0, 3);             // no new styles, no line style, no fill style 1
         out_.bits(first ? 1 : 0, 1); // StateFillStyle0
@@ -52,7 +44,7 @@ public:
         if (dx == 0 && dy == 0) {
             return;
         }
-        const int n = signedBitsFor({dx, dy}, 2);
+        const int n = BitWriter::signedBitsNeeded({dx, dy}, 2);
         if (n > kMaxEdgeBits) {
             const GlyphPoint middle = midpoint(pen_, to);
             lineTo(middle);
@@ -79,7 +71,7 @@ public:
         const int32_t cy = control.y - pen_.y;
         const int32_t ax = to.x - control.x;
         const int32_t ay = to.y - control.y;
-        const int n = signedBitsFor({cx, cy, ax, ay}, 2);
+        const int n = BitWriter::signedBitsNeeded({cx, cy, ax, ay}, 2);
         if (n > kMaxEdgeBits) {
             // Halve the curve where its fields would overflow.
             const GlyphPoint left = midpoint(pen_, control);
@@ -105,7 +97,7 @@ private:
 };
 
 void writeRect(BitWriter& out, const GlyphBounds& box) {
-    const int n = signedBitsFor({box.xMin, box.xMax, box.yMin, box.yMax}, 1);
+    const int n = BitWriter::signedBitsNeeded({box.xMin, box.xMax, box.yMin, box.yMax}, 1);
     out.bits(static_cast<uint32_t>(n), 5);
     for (int32_t value : {box.xMin, box.xMax, box.yMin, box.yMax}) {
         out.signedBits(value, n);

@@ -11,14 +11,6 @@ namespace pdf2swf {
 
 namespace {
 
-int signedBitsFor(std::initializer_list<int32_t> values) {
-    int count = 1;
-    for (int32_t value : values) {
-        count = std::max(count, BitWriter::signedBitsNeeded(value));
-    }
-    return count;
-}
-
 int32_t rounded(double value, double unit) {
     const double scaled = std::round(value * unit);
     // Fields are at most 31 bits wide.
@@ -39,7 +31,7 @@ void writeMatrix(BitWriter& out, const SwfMatrix& m) {
     const bool scale = m.scaleX != 0x10000 || m.scaleY != 0x10000;
     out.bits(scale ? 1 : 0, 1);
     if (scale) {
-        const int n = signedBitsFor({m.scaleX, m.scaleY});
+        const int n = BitWriter::signedBitsNeeded({m.scaleX, m.scaleY});
         out.bits(static_cast<uint32_t>(n), 5);
         out.signedBits(m.scaleX, n);
         out.signedBits(m.scaleY, n);
@@ -47,12 +39,12 @@ void writeMatrix(BitWriter& out, const SwfMatrix& m) {
     const bool rotate = m.rotateSkew0 != 0 || m.rotateSkew1 != 0;
     out.bits(rotate ? 1 : 0, 1);
     if (rotate) {
-        const int n = signedBitsFor({m.rotateSkew0, m.rotateSkew1});
+        const int n = BitWriter::signedBitsNeeded({m.rotateSkew0, m.rotateSkew1});
         out.bits(static_cast<uint32_t>(n), 5);
         out.signedBits(m.rotateSkew0, n);
         out.signedBits(m.rotateSkew1, n);
     }
-    const int n = signedBitsFor({m.translateX, m.translateY});
+    const int n = BitWriter::signedBitsNeeded({m.translateX, m.translateY});
     out.bits(static_cast<uint32_t>(n), 5);
     out.signedBits(m.translateX, n);
     out.signedBits(m.translateY, n);

@@ -15,14 +15,6 @@ namespace {
 // NumBits is a 4-bit field holding the width less 2.
 constexpr int kMaxEdgeBits = 17;
 
-int bitsFor(std::initializer_list<int32_t> values) {
-    int count = 2;
-    for (int32_t value : values) {
-        count = std::max(count, BitWriter::signedBitsNeeded(value));
-    }
-    return count;
-}
-
 } // namespace
 
 int ShapeRecordWriter::styleBits(size_t count) {
@@ -37,8 +29,7 @@ void ShapeRecordWriter::styleChange(const StyleChange& change) {
     out_.bits(change.fill0 ? 1 : 0, 1);
     out_.bits(change.moveTo ? 1 : 0, 1);
     if (change.moveTo) {
-        const int n = std::max(1, std::max(BitWriter::signedBitsNeeded(change.moveTo->x),
-                                           BitWriter::signedBitsNeeded(change.moveTo->y)));
+        const int n = BitWriter::signedBitsNeeded({change.moveTo->x, change.moveTo->y});
         out_.bits(static_cast<uint32_t>(n), 5);
         out_.signedBits(change.moveTo->x, n);
         out_.signedBits(change.moveTo->y, n);
@@ -87,7 +78,7 @@ void ShapeRecordWriter::straightEdge(int32_t dx, int32_t dy) {
     if (dx == 0 && dy == 0) {
         return;
     }
-    const int n = bitsFor({dx, dy});
+    const int n = BitWriter::signedBitsNeeded({dx, dy}, 2);
     if (n > kMaxEdgeBits) {
         // Equal pieces whose rounded ends still add up to the whole edge.
         const int64_t longest = std::max(std::llabs(dx), std::llabs(dy));
@@ -125,7 +116,7 @@ void ShapeRecordWriter::curvedEdge(int32_t controlDx, int32_t controlDy, int32_t
         return;
     }
     writeCurve(controlDx, controlDy, anchorDx, anchorDy,
-               bitsFor({controlDx, controlDy, anchorDx, anchorDy}));
+               BitWriter::signedBitsNeeded({controlDx, controlDy, anchorDx, anchorDy}, 2));
 }
 
 void ShapeRecordWriter::writeCurve(int32_t cdx, int32_t cdy, int32_t adx, int32_t ady, int n) {

@@ -16,16 +16,8 @@ namespace pdf2swf {
 
 namespace {
 
-int signedBitsFor(std::initializer_list<int32_t> values) {
-    int count = 1;
-    for (int32_t value : values) {
-        count = std::max(count, BitWriter::signedBitsNeeded(value));
-    }
-    return count;
-}
-
 void writeRect(BitWriter& out, int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax) {
-    const int n = signedBitsFor({xMin, xMax, yMin, yMax});
+    const int n = BitWriter::signedBitsNeeded({xMin, xMax, yMin, yMax});
     out.bits(static_cast<uint32_t>(n), 5);
     for (int32_t value : {xMin, xMax, yMin, yMax}) {
         out.signedBits(value, n);
@@ -37,7 +29,7 @@ void writeRect(BitWriter& out, int32_t xMin, int32_t xMax, int32_t yMin, int32_t
 void writeScaleMatrix(BitWriter& out, double scaleX, double scaleY) {
     const auto fixedX = static_cast<int32_t>(std::lround(scaleX * 65536.0));
     const auto fixedY = static_cast<int32_t>(std::lround(scaleY * 65536.0));
-    const int scaleBits = signedBitsFor({fixedX, fixedY});
+    const int scaleBits = BitWriter::signedBitsNeeded({fixedX, fixedY});
     out.bits(1, 1); // HasScale
     out.bits(static_cast<uint32_t>(scaleBits), 5);
     out.signedBits(fixedX, scaleBits);

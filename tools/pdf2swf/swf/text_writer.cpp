@@ -15,16 +15,8 @@ namespace {
 // A record counts its glyphs in one byte.
 constexpr size_t kMaxRecordGlyphs = 255;
 
-int signedBitsFor(std::initializer_list<int32_t> values) {
-    int count = 1;
-    for (int32_t value : values) {
-        count = std::max(count, BitWriter::signedBitsNeeded(value));
-    }
-    return count;
-}
-
 void writeRect(BitWriter& out, const GlyphBounds& box) {
-    const int n = signedBitsFor({box.xMin, box.xMax, box.yMin, box.yMax});
+    const int n = BitWriter::signedBitsNeeded({box.xMin, box.xMax, box.yMin, box.yMax});
     out.bits(static_cast<uint32_t>(n), 5);
     for (int32_t value : {box.xMin, box.xMax, box.yMin, box.yMax}) {
         out.signedBits(value, n);
