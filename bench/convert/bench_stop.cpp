@@ -1,16 +1,17 @@
 // How long a user waits after clicking "Stop Converting": the time from the stop to the run's
 // end message, for a one-to-one run of a 500-page PDF with the real pdf2swf of the
-// application folder, stopped one second in; and with a stand-in tool that ignores the polite
-// request, which only the forced end after the grace time can stop.
+// application folder, stopped as soon as the bar shows the tool's first finished page; and with a
+// stand-in tool that ignores the polite request, which only the forced end after the grace time can
+// stop.
 #include "FakeConversionWindow.h"
 #include "convert/ConversionRun.h"
 #include "support/EventPump.h"
-#include "testlib/MinimalPdf.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -41,10 +42,20 @@ Stopped stopOnce(const QString& applicationFolder, const QString& pdf, const QSt
             result.milliseconds = double(sinceStop.nsecsElapsed()) / 1e6;
         result.outcome = shown.text.section(QLatin1Char('\r'), 0, 0);
     };
-    QTimer::singleShot(1000, [&] {
+    const auto stopNow = [&] {
+        if (sinceStop.isValid())
+            return;
         sinceStop.start();
         run.stop();
+    };
+    // As soon as the bar shows a finished page; a tool that reports none, one second in.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (window.bar.caption.contains(QStringLiteral(" page ")))
+            stopNow();
     });
+    watch.start(1);
+    QTimer::singleShot(1000, stopNow);
     run.PushButton5_Click();
     return result;
 }
@@ -75,7 +86,11 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir files;
     const QString pdf = files.filePath(QStringLiteral("long.pdf"));
-    if (!test::WriteMinimalPdf(pdf, pages)) {
+    // Pages of a real length (55 lines each): our pdf2swf turns minimal pages faster than the
+    // bar shows the first of them.
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral(PDF_MAKER), QStringLiteral("--pages"),
+                           QString::number(pages), pdf}) != 0) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(pdf));
         return 1;
     }
