@@ -1,6 +1,8 @@
 """Writes one-page PDFs of drawings (no text, no images) for the vector tests: each page is
 a size and its content stream, so a test shows exactly what it draws."""
 
+from pdf_file import save_pdf
+
 
 def write_drawing(path, pages, resources=b""):
     """pages: [((width, height), content bytes), ...]; /F1 is Helvetica, and `resources`
@@ -18,17 +20,7 @@ def write_drawing(path, pages, resources=b""):
         number += 2
     objects[2] = b"<< /Type /Pages /Count %d /Kids [%s] >>" % (
         len(kids), b" ".join(b"%d 0 R" % k for k in kids))
-    out = bytearray(b"%PDF-1.4\n")
-    offsets = {}
-    for n in sorted(objects):
-        offsets[n] = len(out)
-        out += b"%d 0 obj\n" % n + objects[n] + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % number
-    out += b"".join(b"%010d 00000 n \n" % offsets[n] for n in range(1, number))
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (number, xref)
-    with open(path, "wb") as fh:
-        fh.write(out)
+    save_pdf(path, objects)
 
 
 # A five-pointed star drawn in one stroke: its centre is inside under the nonzero rule

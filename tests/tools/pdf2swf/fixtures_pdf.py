@@ -18,6 +18,8 @@ import zlib
 from fontTools.ttLib import TTFont
 from PIL import Image
 
+from pdf_file import save_pdf
+
 PAGE = (240, 160)
 LIBERATION = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"
 URW_TYPE1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular"
@@ -47,19 +49,7 @@ class Pdf:
         self.objects[2] = b"<< /Type /Pages /Count 1 /Kids [3 0 R] >>"
         self.objects[3] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %d %d] "
                            b"/Resources << %s >> /Contents %d 0 R >>" % (w, h, resources, content_id))
-        out = bytearray(b"%PDF-1.5\n%\xe2\xe3\xcf\xd3\n")
-        offsets = {}
-        for number in sorted(self.objects):
-            offsets[number] = len(out)
-            out += b"%d 0 obj\n" % number + self.objects[number] + b"\nendobj\n"
-        xref = len(out)
-        count = max(self.objects) + 1
-        out += b"xref\n0 %d\n0000000000 65535 f \n" % count
-        for number in range(1, count):
-            out += b"%010d 00000 n \n" % offsets[number]
-        out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (count, xref)
-        with open(path, "wb") as fh:
-            fh.write(out)
+        save_pdf(path, self.objects, b"1.5")
 
 
 def sfnt_widths(font, first, last):

@@ -15,6 +15,8 @@ import sys
 
 from fontTools.ttLib import TTFont
 
+from pdf_file import save_pdf
+
 LIBERATION = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"
 URW_T1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1"
 URW_OTF = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"
@@ -210,19 +212,7 @@ def write_narrow_pdf(path):
 
 
 def write_objects(path, objects):
-    out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
-    offsets = {}
-    for number in sorted(objects):
-        offsets[number] = len(out)
-        out += b"%d 0 obj\n" % number + objects[number] + b"\nendobj\n"
-    xref = len(out)
-    size = max(objects) + 1
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % size
-    for number in range(1, size):
-        out += b"%010d 00000 n \n" % offsets[number]
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (size, xref)
-    with open(path, "wb") as fh:
-        fh.write(out)
+    save_pdf(path, objects)
 
 
 def write_pdf(path, kinds=KINDS):

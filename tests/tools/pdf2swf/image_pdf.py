@@ -6,6 +6,8 @@ import zlib
 
 from PIL import Image
 
+from pdf_file import save_pdf
+
 
 def photo_jpeg(width=96, height=64, quality=90):
     """JPEG bytes of a smooth, many-coloured picture, as a camera would give."""
@@ -40,15 +42,5 @@ def write_pdf(path, pages, shared):
         number += 2
     objects[2] = b"<< /Type /Pages /Count %d /Kids [%s] >>" % (
         len(kids), b" ".join(b"%d 0 R" % k for k in kids))
-    out = bytearray(b"%PDF-1.5\n")
-    offsets = {}
-    for n in sorted(objects):
-        offsets[n] = len(out)
-        out += b"%d 0 obj\n" % n + objects[n] + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % number
-    out += b"".join(b"%010d 00000 n \n" % offsets[n] for n in range(1, number))
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (number, xref)
-    with open(path, "wb") as fh:
-        fh.write(out)
+    save_pdf(path, objects, b"1.5")
     return kids

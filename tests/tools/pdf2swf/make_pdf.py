@@ -8,6 +8,8 @@ blue heading; --sizes gives pages of different sizes, in turn.
 import argparse
 import random
 
+from pdf_file import save_pdf
+
 WORDS = ("the of and to in is that for it as was with be by on not he this are or his "
          "from at which but have an they you were her she there been one all we their "
          "converter movie frame bitmap render stage resolution document page legible "
@@ -54,18 +56,7 @@ def write_pdf(path, sizes, color, seed=1):
                          % (count, b" ".join(b"%d 0 R" % k for k in kids)))
     objects[font_id] = (b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
                         b"/Encoding /WinAnsiEncoding >>")
-    out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
-    offsets = {}
-    for number in sorted(objects):
-        offsets[number] = len(out)
-        out += b"%d 0 obj\n" % number + objects[number] + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (next_id)
-    for number in range(1, next_id):
-        out += b"%010d 00000 n \n" % offsets[number]
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (next_id, xref)
-    with open(path, "wb") as fh:
-        fh.write(out)
+    save_pdf(path, objects)
 
 
 def parse_size(text):
