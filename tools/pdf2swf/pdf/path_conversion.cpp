@@ -67,13 +67,13 @@ bool insideBox(const DeviceBox& inner, const DeviceBox& outer) {
            inner.yMax <= outer.yMax;
 }
 
-// Segments whose curves lie wholly inside the window, or are straight: a curve wholly
+// Segments whose curves lie wholly inside the window, and straight ones: a curve wholly
 // outside it becomes its chord (its hull, and so the region between them, misses the
 // window); one crossing its edge is halved until each piece is inside, outside or flat.
 void splitAtWindow(std::vector<DeviceSegment>& out, DevicePoint p0, const DeviceSegment& s,
                    const DeviceBox& window, int depth) {
     const DeviceBox box = hull(p0, s);
-    if (insideBox(box, window)) {
+    if (!s.curved || insideBox(box, window)) {
         out.push_back(s);
         return;
     }
