@@ -191,6 +191,7 @@ class Validator:
             return self.problems
         main = Timeline("movie")
         self.timeline(body, r.pos, len(body), main, top=True)
+        self.where = ""
         if main.frames != frame_count:
             self.problem("header says %d frames, the movie shows %d" % (frame_count, main.frames))
         return self.problems
@@ -971,99 +972,254 @@ def curve_extremes(x0, y0, cx, cy, x1, y1):
 
 
 def check_jpeg(validator, data, what):
-    """JPEG structure (SOI, marker segments, scans, EOI) and a real decode; the image's
-    (width, height), or None when it cannot be read."""
-    problems = []
-    size = None
-    pos = 0
-    if data[:4] == b"\xff\xd9\xff\xd8":  # a stray header before the image, allowed
-        data = data[4:]
-    parts = []
-    frames = 0
-    while pos < len(data) and not problems:
-        if data[pos:pos + 2] != b"\xff\xd8":
-            problems.append("no SOI at byte %d" % pos)
-            break
-        image_start = pos
-        pos += 2
-        ended = False
-        while pos < len(data):
-            if data[pos] != 0xFF:
-                problems.append("byte %d is not a marker" % pos)
-                break
-            while pos < len(data) and data[pos] == 0xFF:
-                pos += 1
-            if pos >= len(data):
-                break
-            marker = data[pos]
-            pos += 1
-            if marker == 0xD9:
-                ended = True
-                break
-            if marker == 0xD8 or 0xD0 <= marker <= 0xD7 or marker == 0x01:
-                problems.append("marker %02X outside a scan at byte %d" % (marker, pos - 2))
-                break
-            if pos + 2 > len(data):
-                problems.append("segment %02X cut short" % marker)
-                break
-            length = struct.unpack(">H", data[pos:pos + 2])[0]
-            if length < 2 or pos + length > len(data):
-                problems.append("segment %02X of length %d past the end" % (marker, length))
-                break
-            segment = data[pos + 2:pos + length]
-            pos += length
-            if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
-                if marker not in (0xC0, 0xC1, 0xC2):
-                    problems.append("frame type %02X (only baseline, extended and "
-                                    "progressive are shown)" % marker)
-                if len(segment) < 6:
-                    problems.append("frame header cut short")
-                    break
-                height, width = struct.unpack(">HH", segment[1:5])
-                components = segment[5]
-                size = (width, height)
-                frames += 1
-                sequential = marker in (0xC0, 0xC1)
-                if width == 0 or height == 0:
-                    problems.append("frame of %dx%d pixels" % (width, height))
-            elif marker == 0xDA:
-                if size is None:
-                    problems.append("scan before the frame header")
-                    break
-                single_scan = sequential and segment[:1] == bytes([components])
-                # Entropy-coded data: FF is followed by 00 (a stuffed byte) or a restart.
-                while pos < len(data) - 1:
-                    if data[pos] == 0xFF and data[pos + 1] != 0 and \
-                            not 0xD0 <= data[pos + 1] <= 0xD7:
-                        break
-                    pos += 1
-                else:
-                    pos = len(data)
-                if single_scan and data[pos:pos + 2] != b"\xff\xd9":
-                    problems.append("scan data of a one-scan image not followed by EOI "
-                                    "(byte %d)" % pos)
-                    break
-        if problems:
-            break
-        if not ended:
-            problems.append("no EOI")
-            break
-        parts.append(data[image_start:pos])
-    if not problems and frames != 1:
-        problems.append("%d frame headers" % frames)
-    if not problems and Image is not None:
+    """The image's (width, height), or None when the JPEG data is not sound."""
+    jpeg = Jpeg(data)
+    for text in jpeg.problems:
+        validator.problem("%s: JPEG %s" % (what, text))
+    return None if jpeg.problems else jpeg.size
+
+
+class Jpeg:
+    """JPEG data as the format defines it: SOI, marker segments, scans, EOI, nothing after.
+    A sequential scan's entropy-coded data is walked block by block with its Huffman tables,
+    so a scan cut short or interrupted by a stray marker is found even where a decoder only
+    warns and fills in; then a real decode when Pillow is there."""
+
+    def __init__(self, data):
+        self.problems = []
+        self.size = None
+        self.components = {}  # id -> (horizontal, vertical) sampling
+        self.tables = {}  # (class, id) -> lookup of the next 16 bits
+        self.restart_interval = 0
+        self.sequential = False
+        if data[:4] == b"\xff\xd9\xff\xd8":  # a stray header before the image, allowed
+            data = data[4:]
+        parts = self.read(data)
+        if self.problems or Image is None:
+            return
         # Tables and image may come as separate SOI..EOI parts; a decoder wants them as one.
         merged = b"".join([parts[0][:-2]] + [p[2:-2] for p in parts[1:]] + [b"\xff\xd9"])
         try:
             with Image.open(io.BytesIO(merged)) as image:
                 image.load()
-                if image.size != size:
-                    problems.append("decodes to %r, its frame says %r" % (image.size, size))
+                if image.size != self.size:
+                    self.problems.append("decodes to %r, its frame says %r"
+                                         % (image.size, self.size))
         except Exception as e:  # any failure to decode is the finding
-            problems.append("does not decode: %s" % e)
-    for text in problems:
-        validator.problem("%s: JPEG %s" % (what, text))
-    return None if problems else size
+            self.problems.append("does not decode: %s" % e)
+
+    def read(self, data):
+        """The SOI..EOI parts of the data."""
+        parts = []
+        frames = 0
+        pos = 0
+        while pos < len(data):
+            if data[pos:pos + 2] != b"\xff\xd8":
+                self.problems.append("no SOI at byte %d" % pos)
+                return parts
+            start = pos
+            pos += 2
+            while True:
+                if data[pos:pos + 1] != b"\xff":
+                    self.problems.append("no EOI" if pos >= len(data)
+                                         else "byte %d is not a marker" % pos)
+                    return parts
+                while data[pos:pos + 1] == b"\xff":
+                    pos += 1
+                if pos >= len(data):
+                    self.problems.append("no EOI")
+                    return parts
+                marker = data[pos]
+                pos += 1
+                if marker == 0xD9:
+                    break
+                if marker == 0xD8 or 0xD0 <= marker <= 0xD7 or marker == 0x01:
+                    self.problems.append("marker %02X outside a scan at byte %d"
+                                         % (marker, pos - 2))
+                    return parts
+                length = struct.unpack(">H", data[pos:pos + 2])[0] if pos + 2 <= len(data) \
+                    else 0
+                if length < 2 or pos + length > len(data):
+                    self.problems.append("segment %02X cut short" % marker)
+                    return parts
+                segment = data[pos + 2:pos + length]
+                pos += length
+                try:
+                    if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+                        frames += 1
+                        self.frame(marker, segment)
+                    elif marker == 0xC4:
+                        self.huffman_tables(segment)
+                    elif marker == 0xDD:
+                        self.restart_interval = struct.unpack(">H", segment[:2])[0]
+                    elif marker == 0xDA:
+                        end = self.scan_end(data, pos)
+                        if self.size is None:
+                            self.problems.append("scan before the frame header")
+                        elif self.sequential:
+                            self.walk_scan(segment, data[pos:end])
+                        pos = end
+                except (IndexError, struct.error):
+                    self.problems.append("segment %02X cut short" % marker)
+                if self.problems:
+                    return parts
+            parts.append(data[start:pos])
+        if frames != 1:
+            self.problems.append("%d frame headers" % frames)
+        return parts
+
+    def frame(self, marker, segment):
+        if marker not in (0xC0, 0xC1, 0xC2):
+            self.problems.append("frame type %02X (players show baseline, extended and "
+                                 "progressive Huffman frames)" % marker)
+        height, width, count = struct.unpack(">HHB", segment[1:6])
+        self.size = (width, height)
+        if width == 0 or height == 0:
+            self.problems.append("frame of %dx%d pixels" % (width, height))
+        for i in range(count):
+            component, sampling = segment[6 + 3 * i], segment[7 + 3 * i]
+            self.components[component] = (sampling >> 4, sampling & 15)
+        if len(segment) != 6 + 3 * count:
+            self.problems.append("frame header of %d bytes for %d components"
+                                 % (len(segment), count))
+        self.sequential = marker != 0xC2
+
+    def huffman_tables(self, segment):
+        i = 0
+        while i < len(segment):
+            kind = segment[i]
+            counts = segment[i + 1:i + 17]
+            symbols = segment[i + 17:i + 17 + sum(counts)]
+            if len(counts) < 16 or len(symbols) < sum(counts):
+                raise IndexError
+            i += 17 + sum(counts)
+            lookup = [0] * 65536
+            code = n = 0
+            for length, count in enumerate(counts, 1):
+                for symbol in symbols[n:n + count]:
+                    if code >= 1 << length:
+                        self.problems.append("Huffman table with more codes than fit")
+                        return
+                    span = 1 << (16 - length)
+                    lookup[code * span:(code + 1) * span] = [length << 8 | symbol] * span
+                    code += 1
+                n += count
+                code <<= 1
+            self.tables[kind >> 4, kind & 15] = lookup
+
+    @staticmethod
+    def scan_end(data, pos):
+        """Where the entropy-coded data ends: at a marker that is neither a stuffed zero
+        nor a restart."""
+        while True:
+            pos = data.find(b"\xff", pos)
+            if pos < 0 or pos + 1 >= len(data):
+                return len(data)
+            following = data[pos + 1]
+            if following != 0 and not 0xD0 <= following <= 0xD7:
+                return pos
+            pos += 2
+
+    def walk_scan(self, header, entropy):
+        count = header[0]
+        scan = []
+        for i in range(count):
+            component, selectors = header[1 + 2 * i], header[2 + 2 * i]
+            if component not in self.components:
+                self.problems.append("scan of component %d, which the frame lacks" % component)
+                return
+            for kind, table in ((0, selectors >> 4), (1, selectors & 15)):
+                if (kind, table) not in self.tables:
+                    self.problems.append("scan uses Huffman table %d/%d, never defined"
+                                         % (kind, table))
+                    return
+            scan.append((self.components[component], self.tables[0, selectors >> 4],
+                         self.tables[1, selectors & 15]))
+        if tuple(header[1 + 2 * count:4 + 2 * count]) != (0, 63, 0):
+            self.problems.append("sequential scan with spectral selection or approximation")
+            return
+        width, height = self.size
+        h_max = max(h for h, _ in self.components.values())
+        v_max = max(v for _, v in self.components.values())
+        if count == 1:
+            (h, v), dc, ac = scan[0]
+            columns = -(-(-(-width * h // h_max)) // 8)
+            rows = -(-(-(-height * v // v_max)) // 8)
+            mcu = [(dc, ac)]
+        else:
+            columns, rows = -(-width // (8 * h_max)), -(-height // (8 * v_max))
+            mcu = [(dc, ac) for (h, v), dc, ac in scan for _ in range(h * v)]
+        mcus = columns * rows
+        segments = self.restart_segments(entropy)
+        interval = self.restart_interval or mcus
+        expected = -(-mcus // interval)
+        if len(segments) != expected:
+            self.problems.append("scan has %d restart intervals, %d expected"
+                                 % (len(segments), expected))
+            return
+        for i, segment in enumerate(segments):
+            blocks = mcu * min(interval, mcus - i * interval)
+            try:
+                if not self.walk_blocks(segment, blocks):
+                    return
+            except IndexError:  # a table whose codes include the padding's ones
+                self.problems.append("scan data ends before its last block")
+                return
+
+    def restart_segments(self, entropy):
+        """The entropy-coded segments between restart markers, stuffed zeros removed."""
+        segments = []
+        start = 0
+        for i in range(len(entropy) - 1):
+            if entropy[i] == 0xFF and 0xD0 <= entropy[i + 1] <= 0xD7:
+                if entropy[i + 1] != 0xD0 + len(segments) % 8:
+                    self.problems.append("restart marker %02X out of order" % entropy[i + 1])
+                segments.append(entropy[start:i])
+                start = i + 2
+        segments.append(entropy[start:])
+        return [s.replace(b"\xff\x00", b"\xff") for s in segments]
+
+    def walk_blocks(self, data, blocks):
+        bits = 8 * len(data)
+        data = data + b"\xff\xff\xff\xff"
+        # The 24 bits from each byte on: any 16 bits from a bit position in one look-up.
+        windows = [a << 16 | b << 8 | c for a, b, c in zip(data, data[1:], data[2:])]
+        pos = 0
+        for dc, ac in blocks:
+            entry = dc[(windows[pos >> 3] >> (8 - (pos & 7))) & 0xFFFF]
+            if not entry:
+                return self.bad_code(pos, bits)
+            pos += (entry >> 8) + (entry & 15)
+            k = 1
+            while k < 64:
+                entry = ac[(windows[pos >> 3] >> (8 - (pos & 7))) & 0xFFFF]
+                if not entry:
+                    return self.bad_code(pos, bits)
+                size, run = entry & 15, (entry >> 4) & 15
+                pos += (entry >> 8) + size
+                if size:
+                    k += run + 1
+                elif run == 15:
+                    k += 16
+                else:
+                    break
+            if k > 64:
+                self.problems.append("a block of more than 64 coefficients")
+                return False
+            if pos > bits:
+                self.problems.append("scan data ends before its last block")
+                return False
+        if bits - pos >= 8:
+            self.problems.append("%d bytes of scan data after its last block"
+                                 % ((bits - pos) // 8))
+            return False
+        return True
+
+    def bad_code(self, pos, bits):
+        # Past the data's end the walk reads the padding's ones, which no code is.
+        self.problems.append("scan data ends before its last block" if pos + 16 > bits
+                             else "a Huffman code no table holds")
+        return False
 
 
 TAG_HANDLERS = {
