@@ -29,8 +29,9 @@ import robust_pdf  # noqa: E402
 import ruffle_movies  # noqa: E402
 from drawing_pdf import star, write_drawing  # noqa: E402
 from swf_check import (LONG_HEADER_TAGS, Movie, fill_winding, fonts,  # noqa: E402
-                       lossless_pixels, matrix_of, shape_edges, shape_styles, signed,
-                       sprite_placements, text_glyphs)
+                       lossless_pixels, matrix_of, shape_edges, shape_styles, sprite_placements,
+                       text_glyphs)
+from swf_validate import validate  # noqa: E402
 
 TOOL = None
 LETTER = (612, 792)
@@ -1101,42 +1102,9 @@ class RobustnessTests(ToolCase):
     drawn at all, in one line naming it."""
 
     def sound(self, path):
-        """Problems of the movie as an independent reader sees them; empty when sound."""
+        """Problems of the movie by the strict validator; empty when sound."""
         with open(path, "rb") as fh:
-            data = fh.read()
-        try:
-            from swf_validate import validate
-        except ImportError:
-            validate = None
-        if validate:
-            return validate(data)
-        problems = []
-        body = zlib.decompress(data[8:]) if data[:1] == b"C" else data[8:]
-        if struct.unpack("<I", data[4:8])[0] != 8 + len(body):
-            problems.append("header length")
-        if body[0] >> 3 == 0:
-            problems.append("header RECT of 0 bits")
-        movie = Movie(path)
-        if not movie.parsed_to_end:
-            problems.append("not read to its end")
-        problems += ["%s does not parse" % t.name for t in movie.tags
-                     if type(t).__name__ == "FailingObject"]
-        for code, _, payload in movie.raw_tags:
-            if code in (33, 83) and payload[2] >> 3 == 0:  # DefineText2, DefineShape4
-                problems.append("tag %d: bounds of 0 bits" % code)
-        for shape in (t for t in movie.tags if t.name == "DefineShape4"):
-            # yaswfp reads the RECT's signed fields as unsigned: read it here.
-            raw = next(p for c, _, p in movie.raw_tags
-                       if c == 83 and struct.unpack("<H", p[:2])[0] == shape.ShapeId)
-            nbits = raw[2] >> 3
-            bits = "".join(format(byte, "08b") for byte in raw[2:2 + (5 + 4 * nbits + 7) // 8])
-            x0, x1, y0, y1 = (signed(int(bits[5 + i * nbits:5 + (i + 1) * nbits], 2), nbits)
-                              for i in range(4))
-            for _, _, _, points in shape_edges(shape):
-                if any(not (x0 - 1 <= x <= x1 + 1 and y0 - 1 <= y <= y1 + 1) for x, y in points):
-                    problems.append("shape %d: an edge beyond its bounds" % shape.ShapeId)
-                    break
-        return problems
+            return validate(fh.read())
 
     def test_cases(self):
         d = self.dir
