@@ -26,7 +26,7 @@ void countMessage(j_common_ptr info, int level) {
 
 void quiet(j_common_ptr) {}
 
-// Decodes every row; false on an error. Kept apart from setjmp's caller's locals.
+// Decodes every row; false on an error.
 bool decodeAll(jpeg_decompress_struct& info, CountingErrors& errors,
                const std::vector<uint8_t>& jpeg) {
     if (setjmp(errors.failed)) {
@@ -37,8 +37,9 @@ bool decodeAll(jpeg_decompress_struct& info, CountingErrors& errors,
         return false;
     }
     jpeg_start_decompress(&info);
-    std::vector<JSAMPLE> row(size_t(info.output_width) * size_t(info.output_components));
-    JSAMPROW rows[1] = {row.data()};
+    // libjpeg's own pool: nothing here may need a destructor that the jump would skip.
+    JSAMPARRAY rows = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                info.output_width * info.output_components, 1);
     while (info.output_scanline < info.output_height) {
         jpeg_read_scanlines(&info, rows, 1);
     }
