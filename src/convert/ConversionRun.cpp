@@ -17,6 +17,7 @@
 #include "support/WindowPointer.h"
 
 #include <QDir>
+#include <algorithm>
 #include <optional>
 
 namespace flintvale {
@@ -178,11 +179,16 @@ void ConversionRun::oneToOne(StepGuard& guard, const Choices& choices) {
     QVector<messages::Failure> failures;
     QStringList finished;
     QVector<PlannedEntry> planned;
+    // A source listed again is one file, converted once.
+    qsizetype files = 0;
 
     guard.step(163, [&] {
         planned = PlanOneToOne(
             choices.entries, [&](const QString& source) { return choices.folderFor(source); },
             &platform::IsSpecialFile);
+        files = std::count_if(planned.cbegin(), planned.cend(), [](const PlannedEntry& entry) {
+            return entry.action != PlannedEntry::Action::Repeat;
+        });
     });
     for (qint32 i = 1; i <= n && !m_stop.isAsked(); ++i) {
         QString input;
@@ -220,7 +226,10 @@ void ConversionRun::oneToOne(StepGuard& guard, const Choices& choices) {
         if (m_stop.isAsked())
             outcome = messages::ConversionStopped(finished);
         else if (!failures.isEmpty())
-            outcome = messages::ConversionFailed(failures);
+            outcome = messages::OneToOneFailed(
+                finished.size(), files,
+                choices.destination == Destination::Text2Folder ? choices.text2 : QString(),
+                failures);
         else if (choices.destination == Destination::Text2Folder)
             outcome = messages::OneToOneDoneIn(choices.text2);
         else

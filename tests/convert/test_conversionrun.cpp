@@ -330,7 +330,8 @@ private slots:
                 failures.append({sources[i], QString(reasons[i])
                                                  .replace("<first>", sources[0])
                                                  .replace("<pdf2swf>", bench.app("pdf2swf"))});
-        QCOMPARE(bench.lastMessage(), messages::ConversionFailed(failures));
+        QCOMPARE(bench.lastMessage(), messages::OneToOneFailed(sources.size() - failures.size(),
+                                                               sources.size(), {}, failures));
         QCOMPARE(bench.lastMessage().left(20), QStringLiteral("Conversion failed.\r\r"));
         bench.verifyAtRest();
     }
@@ -346,9 +347,10 @@ private slots:
         bench.run->PushButton5_Click();
 
         const QStringList lines = bench.lastMessage().split(QLatin1Char('\r'));
-        QCOMPARE(lines.size(), 2 + messages::FailuresNamed + 1);
+        QCOMPARE(lines.size(), 4 + messages::FailuresNamed + 1);
         QCOMPARE(lines[0], QStringLiteral("Conversion failed."));
-        QCOMPARE(lines[2],
+        QCOMPARE(lines[2], QStringLiteral("No SWF file was created."));
+        QCOMPARE(lines[4],
                  bench.path("src/1.pdf") + ": Error: cannot open " + bench.path("src/1.pdf"));
         QCOMPARE(lines.constLast(), QStringLiteral("and 3 more"));
         QCOMPARE(bench.tools.runs().size(), 13);
@@ -454,8 +456,10 @@ private slots:
         QCOMPARE(bench.tools.runs(),
                  (QVector<QStringList>{bench.pdf2swfRun(at("a/doc.pdf"), at("out/doc.swf")),
                                        bench.pdf2swfRun(at("v1.2/README"), at("out/README.swf"))}));
+        // Six files (the one listed twice counts once), two of them converted.
         QCOMPARE(bench.lastMessage(),
-                 messages::ConversionFailed(
+                 messages::OneToOneFailed(
+                     2, 6, bench.window.folderText,
                      {{pipe, "is not a regular file"},
                       {at("b/doc.pdf"), "another file in this run is saved as doc.swf"},
                       {folder, "is not a regular file"},
