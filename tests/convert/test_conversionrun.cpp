@@ -757,9 +757,18 @@ private slots:
         Bench bench;
         bench.add({"a.pdf", "b.pdf"});
         bench.window.folderText = bench.path(QStringLiteral("out/x")).chopped(1);
-        bench.tools.becomeFixture(QStringLiteral("pdf2swf"),
-                                  before +
-                                      QStringList{"--pages", "4", "150", "--write", "{output}"});
+        // The tool reports a page only once the bar has shown the one before, however slow
+        // the polls.
+        const QString seen = bench.files.filePath(QStringLiteral("seen"));
+        QVERIFY(QDir().mkpath(seen));
+        bench.window.bar.onText = [&](const QString& text) {
+            const auto page = QRegularExpression(QStringLiteral(" page (\\d) of 4$")).match(text);
+            if (page.hasMatch())
+                QFile(seen + QLatin1Char('/') + page.captured(1)).open(QIODevice::WriteOnly);
+        };
+        bench.tools.becomeFixture(
+            QStringLiteral("pdf2swf"),
+            before + QStringList{"--pages-seen", "4", seen, "--write", "{output}"});
 
         bench.run->PushButton5_Click();
 
