@@ -4,6 +4,7 @@
 #include "ConversionMessages.h"
 #include "JoinedFile.h"
 #include "JoinedFileLock.h"
+#include "Pdf2SwfFailure.h"
 #include "PdfJoin.h"
 #include "ProgressIndicator.h"
 #include "RunPlan.h"
@@ -151,7 +152,8 @@ void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
                 CommandLine(pdf2swf()).path(joined).word(QStringLiteral("-o")).path(output);
             bar.setValue(run::JoinShare);
             converting = RunForOutput(line, output, bar, 1, m_pump,
-                                      watch(run::ManyToOneResult, 100 - run::JoinShare));
+                                      watch(run::ManyToOneResult, 100 - run::JoinShare),
+                                      pdf2swfWording(output));
         });
     guard.step(151, [&] { lock.reset(); });
 
@@ -165,8 +167,7 @@ void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
                 {{QStringLiteral("The PDF files could not be joined"), joining.reason}});
         else if (!converting.succeeded)
             outcome = messages::ConversionFailed(
-                {{QStringLiteral("The joined PDF file could not be converted"),
-                  converting.reason}});
+                {{QStringLiteral("The joined PDF file ") + converting.reason, {}}});
         else
             outcome = messages::ManyToOneDone(output);
     });
@@ -210,8 +211,9 @@ void ConversionRun::oneToOne(StepGuard& guard, const Choices& choices) {
         guard.step(178, [&] {
             const CommandLine line =
                 CommandLine(pdf2swf()).path(input).word(QStringLiteral("-o")).path(entry.output);
-            verdict = RunForOutput(line, entry.output, bar, n, m_pump,
-                                   watch(FileNameOf(input), 100.0 / n));
+            verdict =
+                RunForOutput(line, entry.output, bar, n, m_pump,
+                             watch(FileNameOf(input), 100.0 / n), pdf2swfWording(entry.output));
         });
         guard.step(180, [&] {
             if (verdict.succeeded)
@@ -268,6 +270,12 @@ void ConversionRun::stop(bool quietly) {
 
 ToolWatch ConversionRun::watch(const QString& name, double share) {
     return {name, share, &m_stop};
+}
+
+FailureWording ConversionRun::pdf2swfWording(const QString& output) const {
+    return [tool = pdf2swf(), output](const ToolEnd& end) {
+        return Pdf2SwfFailure(end, tool, output);
+    };
 }
 
 QString ConversionRun::pdf2swf() const {

@@ -291,18 +291,19 @@ private slots:
         QTest::addColumn<bool>("toolMissing");
         QTest::addColumn<QStringList>("reasons"); // per source; empty: converted
 
-        const QString untouched = QStringLiteral("pdf2swf wrote no output file");
+        // The reasons are the window's own words for what the exit status says.
+        const QString untouched = QStringLiteral("could not be converted: no SWF file was written");
         QTest::newRow("stale outputs left untouched")
             << Behaviour{false, 0, {}, {}} << false << QStringList{untouched, untouched};
-        QTest::newRow("exit code without error lines")
-            << Behaviour{true, 3, {}, {}} << false
-            << QStringList{"pdf2swf ended with exit code 3", "pdf2swf ended with exit code 3"};
+        QTest::newRow("exit status of a kind, without error lines")
+            << Behaviour{true, 8, {}, {}} << false
+            << QStringList{"is protected by a password", "is protected by a password"};
         QTest::newRow("first fails, last succeeds")
             << Behaviour{true, 0, "first", {}} << false
-            << QStringList{"Error: cannot open <first>", QString()};
-        QTest::newRow("tool missing")
-            << Behaviour{} << true
-            << QStringList{"<pdf2swf> could not be started", "<pdf2swf> could not be started"};
+            << QStringList{"could not be converted", QString()};
+        const QString missing =
+            QStringLiteral("could not be converted: <pdf2swf> could not be started");
+        QTest::newRow("tool missing") << Behaviour{} << true << QStringList{missing, missing};
     }
     void oneToOneFailures() {
         QFETCH(Behaviour, pdf2swf);
@@ -350,8 +351,7 @@ private slots:
         QCOMPARE(lines.size(), 4 + messages::FailuresNamed + 1);
         QCOMPARE(lines[0], QStringLiteral("Conversion failed."));
         QCOMPARE(lines[2], QStringLiteral("No SWF file was created."));
-        QCOMPARE(lines[4],
-                 bench.path("src/1.pdf") + ": Error: cannot open " + bench.path("src/1.pdf"));
+        QCOMPARE(lines[4], bench.path("src/1.pdf") + ": could not be converted");
         QCOMPARE(lines.constLast(), QStringLiteral("and 3 more"));
         QCOMPARE(bench.tools.runs().size(), 13);
     }
@@ -371,7 +371,7 @@ private slots:
             << "The PDF files could not be joined: Error: cannot open <first>" << false;
         QTest::newRow("conversion leaves the stale output")
             << Behaviour{} << Behaviour{false, 0, {}, {}} << false
-            << "The joined PDF file could not be converted: pdf2swf wrote no output file" << true;
+            << "The joined PDF file could not be converted: no SWF file was written" << true;
         QTest::newRow("both tools missing")
             << Behaviour{} << Behaviour{} << true
             << "The PDF files could not be joined: <pdftk> could not be started" << false;
