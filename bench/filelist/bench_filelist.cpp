@@ -125,15 +125,15 @@ void printStages(const QString& root, PrintingDialogs& dialogs) {
     GetSubDirectories2016(folders, true, dialogs, pump);
     const double gathering = milliseconds(timer);
     timer.restart();
-    QList<QPair<QString, QString>> files;
+    QList<QPair<QString, platform::ListedFile>> files;
     for (const QString& folder : folders)
-        for (const QString& name : ListFiles(folder.chopped(1), QStringLiteral("*.pdf")))
-            files.append({folder.chopped(1), name});
+        for (const auto& file : ListFilesWithAttributes(folder.chopped(1), QStringLiteral("*.pdf")))
+            files.append({folder.chopped(1), file});
     const double listing = milliseconds(timer);
     timer.restart();
     StepGuard guard(dialogs, QStringLiteral("in bench "));
-    for (const auto& [folder, name] : files)
-        AdmittedFolderFile(folder, name, guard);
+    for (const auto& [folder, file] : files)
+        AdmittedFolderFile(folder, file, guard);
     const double admitting = milliseconds(timer);
     std::printf("  gathering %d folders %.1f ms, listing files %.1f ms, admitting %.1f ms\n",
                 static_cast<int>(folders.size()), gathering, listing, admitting);

@@ -41,7 +41,7 @@ private:
                 continue;
             if (guard.testToLeave(110, [&] { return folder.size() >= PathLimit; }))
                 continue;
-            guard.step(114, [&] { m_pump.runPending(); });
+            guard.step(114, [&] { m_pump.letEventsRun(); });
             if (guard.testToLeave(116, [&] { return !enterable(folder); }))
                 continue;
             listSubFolders(folders, folder, found);
@@ -51,7 +51,7 @@ private:
         for (const QString& subFolder : found) {
             if (!guard.test(154, [&] { return m_system.isFolder(subFolder); }))
                 continue;
-            guard.step(156, [&] { m_pump.runPending(); });
+            guard.step(156, [&] { m_pump.letEventsRun(); });
             if (guard.test(158, [&] { return enterable(subFolder); }))
                 guard.step(160, [&] { folders.append(subFolder); });
         }
@@ -63,7 +63,7 @@ private:
         try {
             const QStringList names = m_system.subFolderNames(folder);
             for (const QString& name : names) {
-                m_pump.runPending();
+                m_pump.letEventsRun();
                 if (!AcceptsSubFolderName(name))
                     continue;
                 const QString subFolder = folder + name + QDir::separator();

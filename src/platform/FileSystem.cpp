@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -30,36 +31,69 @@ namespace {
 
 // Listings come out in one order on every platform and file system: case-blind, ties in
 // code-point order.
+bool listedBefore(const QString& a, const QString& b) {
+    const int blind = a.compare(b, Qt::CaseInsensitive);
+    return blind != 0 ? blind < 0 : a.toUcs4() < b.toUcs4();
+}
+
 void sortNames(QStringList& names) {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int blind = a.compare(b, Qt::CaseInsensitive);
-        return blind != 0 ? blind < 0 : a.toUcs4() < b.toUcs4();
+    std::sort(names.begin(), names.end(), listedBefore);
+}
+
+void sortFiles(QList<ListedFile>& files) {
+    std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
+        return listedBefore(a.name, b.name);
     });
 }
 
 } // namespace
 
 Wildcard::Wildcard(const QString& pattern)
-    : m_everything(pattern == QLatin1String("*.*") || pattern == QLatin1String("*")) {
-    if (m_everything)
-        return;
-    QString expression;
-    expression.reserve(pattern.size() * 2);
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('*'))
-            expression += QLatin1String(".*");
-        else if (c == QLatin1Char('?'))
-            expression += QLatin1Char('.');
-        else
-            expression += QRegularExpression::escape(QString(c));
-    }
-    m_expression = QRegularExpression(QRegularExpression::anchoredPattern(expression),
-                                      QRegularExpression::CaseInsensitiveOption |
-                                          QRegularExpression::DotMatchesEverythingOption);
+    : m_everything(pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
+    , m_folded(pattern.toCaseFolded()) {}
+
+namespace {
+
+// The length of the character at i: two for a surrogate pair.
+qsizetype characterAt(QStringView text, qsizetype i) {
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
 }
 
+} // namespace
+
+// Matched on case-folded texts, "*" by going back to the last star when the rest fails: linear
+// for the usual one-star patterns, and no expression engine per name of a large listing.
 bool Wildcard::matches(const QString& name) const {
-    return m_everything || m_expression.match(name).hasMatch();
+    if (m_everything)
+        return true;
+    const QString folded = name.toCaseFolded();
+    const QStringView text(folded);
+    const QStringView pattern(m_folded);
+    qsizetype t = 0;
+    qsizetype p = 0;
+    qsizetype starP = -1;
+    qsizetype starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+            starP = ++p;
+            starT = t;
+        } else if (p < pattern.size() && pattern[p] == QLatin1Char('?')) {
+            t += characterAt(text, t);
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == text[t]) {
+            ++t;
+            ++p;
+        } else if (starP >= 0) {
+            starT += characterAt(text, starT);
+            t = starT;
+            p = starP;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
 }
 
 bool CanCarryInNarrowEncoding(const QString& name) {
@@ -157,30 +191,120 @@ bool CanOpenForReading(const QString& path) {
     return regular;
 }
 
-QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind) {
-    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+namespace {
+
+DIR* openListing(const QString& folder) {
     if (folder.isEmpty() || !CanCarryInNarrowEncoding(folder))
         throwNotFound(folder);
     DIR* dir = ::opendir(native(folder).constData());
     if (!dir)
         throw PlatformError::fromErrno(errno, folder);
+    return dir;
+}
+
+// What an entry of a listing is, links followed: told by the listing itself where it can, so
+// that most entries need no look at the file.
+struct EntryType {
+    enum Kind { Folder, Regular, Other } kind = Other;
+    bool link = false;
+};
+
+EntryType::Kind kindOf(mode_t mode) {
+    return S_ISDIR(mode)   ? EntryType::Folder
+           : S_ISREG(mode) ? EntryType::Regular
+                           : EntryType::Other;
+}
+
+EntryType typeOf(int dir, const dirent* entry) {
+    switch (entry->d_type) {
+    case DT_DIR:
+        return {EntryType::Folder, false};
+    case DT_REG:
+        return {EntryType::Regular, false};
+    case DT_LNK:
+    case DT_UNKNOWN:
+        break;
+    default:
+        return {EntryType::Other, false};
+    }
+    struct stat st {};
+    bool link = entry->d_type == DT_LNK;
+    if (!link) {
+        if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return {EntryType::Other, false};
+        link = S_ISLNK(st.st_mode);
+        if (!link)
+            return {kindOf(st.st_mode), false};
+    }
+    if (::fstatat(dir, entry->d_name, &st, 0) != 0)
+        return {EntryType::Other, true};
+    return {kindOf(st.st_mode), true};
+}
+
+bool isDots(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// The attributes FileAttributes gives a regular file, or nothing when CanOpenForReading would
+// refuse it. Opening asks the system with the effective ids whether it may read; the read-only
+// bit is asked, as FileAttributes asks it, with the real ones. Where both are the same, one
+// question answers both for the common readable and writable file.
+std::optional<int> readableFileAttributes(int dir, const char* name, bool link, bool hidden) {
+    static const bool sameIds = ::getuid() == ::geteuid() && ::getgid() == ::getegid();
+    int attributes = Archive | (link ? ReparsePoint : 0) | (hidden ? Hidden : 0);
+    if (sameIds && ::faccessat(dir, name, R_OK | W_OK, 0) == 0)
+        return attributes;
+    if (::faccessat(dir, name, R_OK, AT_EACCESS) != 0)
+        return std::nullopt;
+    if (::faccessat(dir, name, W_OK, 0) != 0 && errno != ENOENT)
+        attributes |= ReadOnly;
+    return attributes;
+}
+
+} // namespace
+
+QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind) {
+    DIR* dir = openListing(folder);
     const Wildcard wildcard(pattern);
+    const bool folders = kind == EntryKind::Folders;
     QStringList names;
     while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name == QLatin1String(".") || name == QLatin1String(".."))
+        if (isDots(entry->d_name))
             continue;
+        const QString name = QFile::decodeName(entry->d_name);
         if (!wildcard.matches(name))
             continue;
-        struct stat st {};
-        const bool isFolder =
-            ::stat(native(base + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-        if (isFolder == (kind == EntryKind::Folders))
+        const bool isFolder = typeOf(::dirfd(dir), entry).kind == EntryType::Folder;
+        if (isFolder == folders)
             names.append(name);
     }
     ::closedir(dir);
     sortNames(names);
     return names;
+}
+
+QList<ListedFile> ListReadableFiles(const QString& folder, const QString& pattern) {
+    DIR* dir = openListing(folder);
+    const Wildcard wildcard(pattern);
+    QList<ListedFile> files;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isDots(entry->d_name))
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        // Decoded from the file system, it carries back unchanged unless decoding replaced a byte.
+        if (!wildcard.matches(name) || name.contains(QChar::ReplacementCharacter))
+            continue;
+        const EntryType type = typeOf(::dirfd(dir), entry);
+        if (type.kind != EntryType::Regular)
+            continue;
+        const auto attributes =
+            readableFileAttributes(::dirfd(dir), entry->d_name, type.link, entry->d_name[0] == '.');
+        if (attributes)
+            files.append({name, *attributes});
+    }
+    ::closedir(dir);
+    sortFiles(files);
+    return files;
 }
 
 bool IsDriveRoot(const QString& path) {
@@ -291,6 +415,22 @@ QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKi
     }
     sortNames(names);
     return names;
+}
+
+QList<ListedFile> ListReadableFiles(const QString& folder, const QString& pattern) {
+    const QString base = folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/'))
+                             ? folder
+                             : folder + QLatin1Char('\\');
+    QList<ListedFile> files;
+    for (const QString& name : ListDirectory(folder, pattern, EntryKind::Files)) {
+        if (!CanOpenForReading(base + name))
+            continue;
+        try {
+            files.append({name, FileAttributes(base + name)});
+        } catch (const PlatformError&) {
+        }
+    }
+    return files;
 }
 
 bool IsDriveRoot(const QString& path) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +45,18 @@ enum class EntryKind { Files, Folders };
 // order the file system keeps them in. "." and ".." are never returned.
 QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind);
 
+// A file of a listing, with the attributes FileAttributes gives it.
+struct ListedFile {
+    QString name;
+    int attributes = 0;
+};
+
+// The files in folder that match the pattern and that CanOpenForReading accepts, with their
+// attributes, in ListDirectory's order. Made for folders of many files: the listing's own file
+// types spare a look at each file, and a permission check stands in for opening it (the same
+// check an open makes). Throws as ListDirectory does.
+QList<ListedFile> ListReadableFiles(const QString& folder, const QString& pattern);
+
 // A case-blind wildcard pattern, compiled once for the many names of a listing.
 class Wildcard {
 public:
@@ -54,7 +65,7 @@ public:
 
 private:
     bool m_everything;
-    QRegularExpression m_expression;
+    QString m_folded;
 };
 
 bool IsDriveRoot(const QString& path);
