@@ -1,7 +1,6 @@
 #include "FolderSystem.h"
 
 #include "platform/FileSystem.h"
-#include "support/PathHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +16,7 @@ namespace {
 
 class Native : public FolderSystem {
 public:
-    bool isFolder(const QString& path) const override { return FolderExists(path).value_or(false); }
+    bool isFolder(const QString& path) const override { return platform::IsFolder(path); }
 
     int attributes(const QString& path) const override {
         return platform::FileAttributes(withoutTrailingSeparator(path));

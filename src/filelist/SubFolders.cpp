@@ -7,6 +7,7 @@
 #include "support/StepGuard.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSet>
 #include <exception>
 
@@ -37,7 +38,7 @@ private:
         QStringList found;
         const QStringList examined = folders;
         for (const QString& folder : examined) {
-            if (guard.testToLeave(108, [&] { return !m_system.isFolder(folder); }))
+            if (guard.testToLeave(108, [&] { return !isFolder(folder); }))
                 continue;
             if (guard.testToLeave(110, [&] { return folder.size() >= PathLimit; }))
                 continue;
@@ -49,7 +50,7 @@ private:
         if (guard.test(150, [&] { return recurse && !found.isEmpty(); }))
             gatherBelow(found, recurse);
         for (const QString& subFolder : found) {
-            if (!guard.test(154, [&] { return m_system.isFolder(subFolder); }))
+            if (!guard.test(154, [&] { return isFolder(subFolder); }))
                 continue;
             guard.step(156, [&] { m_pump.letEventsRun(); });
             if (guard.test(158, [&] { return enterable(subFolder); }))
@@ -78,8 +79,24 @@ private:
         }
     }
 
-    bool enterable(const QString& folder) const {
-        return m_system.isRoot(folder) || IsEnterableFolder(m_system.attributes(folder), false);
+    // Whether a folder is there, and its attributes, are asked when it is examined and again as
+    // the gathering returns through each level above it: each is looked up once per gathering.
+    bool isFolder(const QString& path) {
+        if (m_folders.contains(path))
+            return true;
+        if (!m_system.isFolder(path))
+            return false;
+        m_folders.insert(path);
+        return true;
+    }
+
+    bool enterable(const QString& folder) {
+        if (m_system.isRoot(folder))
+            return true;
+        auto known = m_attributes.constFind(folder);
+        if (known == m_attributes.cend())
+            known = m_attributes.insert(folder, m_system.attributes(folder));
+        return IsEnterableFolder(*known, false);
     }
 
     // False when the folder was gathered before under this or another path.
@@ -97,6 +114,8 @@ private:
     EventPump& m_pump;
     const FolderSystem& m_system;
     QSet<QString> m_seen;
+    QHash<QString, int> m_attributes;
+    QSet<QString> m_folders;
 };
 
 } // namespace

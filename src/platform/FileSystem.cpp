@@ -48,50 +48,57 @@ void sortFiles(QList<ListedFile>& files) {
 
 } // namespace
 
-Wildcard::Wildcard(const QString& pattern)
-    : m_everything(pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
-    , m_folded(pattern.toCaseFolded()) {}
-
 namespace {
 
-// The length of the character at i: two for a surrogate pair.
-qsizetype characterAt(QStringView text, qsizetype i) {
-    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+// The case-folded code point at i of text, and where the next one starts.
+char32_t foldedAt(QStringView text, qsizetype& i) {
+    char32_t code = text[i].unicode();
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        ++i;
+    }
+    ++i;
+    return QChar::toCaseFolded(code);
 }
 
 } // namespace
 
-// Matched on case-folded texts, "*" by going back to the last star when the rest fails: linear
-// for the usual one-star patterns, and no expression engine per name of a large listing.
+Wildcard::Wildcard(const QString& pattern)
+    : m_everything(pattern == QLatin1String("*.*") || pattern == QLatin1String("*")) {
+    for (qsizetype i = 0; i < pattern.size();)
+        m_folded += foldedAt(pattern, i);
+}
+
+// Matched by case-folded code points, "*" by going back to the last star when the rest fails:
+// linear for the usual one-star patterns, with no expression engine and nothing allocated per
+// name of a large listing.
 bool Wildcard::matches(const QString& name) const {
     if (m_everything)
         return true;
-    const QString folded = name.toCaseFolded();
-    const QStringView text(folded);
-    const QStringView pattern(m_folded);
+    const QStringView text(name);
+    const std::u32string& pattern = m_folded;
     qsizetype t = 0;
-    qsizetype p = 0;
-    qsizetype starP = -1;
+    size_t p = 0;
+    size_t starP = std::u32string::npos;
     qsizetype starT = 0;
     while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+        qsizetype next = t;
+        const char32_t c = foldedAt(text, next);
+        if (p < pattern.size() && pattern[p] == U'*') {
             starP = ++p;
             starT = t;
-        } else if (p < pattern.size() && pattern[p] == QLatin1Char('?')) {
-            t += characterAt(text, t);
+        } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == c)) {
+            t = next;
             ++p;
-        } else if (p < pattern.size() && pattern[p] == text[t]) {
-            ++t;
-            ++p;
-        } else if (starP >= 0) {
-            starT += characterAt(text, starT);
+        } else if (starP != std::u32string::npos) {
+            foldedAt(text, starT);
             t = starT;
             p = starP;
         } else {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
+    while (p < pattern.size() && pattern[p] == U'*')
         ++p;
     return p == pattern.size();
 }
@@ -161,6 +168,13 @@ void RemoveFile(const QString& path) {
 // removes a link itself, never its target.
 void ForceRemoveFile(const QString& path) {
     RemoveFile(path);
+}
+
+bool IsFolder(const QString& path) {
+    if (path.isEmpty() || !CanCarryInNarrowEncoding(path))
+        return false;
+    struct stat st {};
+    return ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsRegularFile(const QString& path) {
@@ -271,11 +285,11 @@ QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKi
     while (const dirent* entry = ::readdir(dir)) {
         if (isDots(entry->d_name))
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        if (!wildcard.matches(name))
-            continue;
         const bool isFolder = typeOf(::dirfd(dir), entry).kind == EntryType::Folder;
-        if (isFolder == folders)
+        if (isFolder != folders)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (wildcard.matches(name))
             names.append(name);
     }
     ::closedir(dir);
@@ -368,6 +382,13 @@ bool inDeviceNamespace(const QString& path) {
 }
 
 } // namespace
+
+bool IsFolder(const QString& path) {
+    if (path.isEmpty() || inDeviceNamespace(path))
+        return false;
+    const DWORD attributes = ::GetFileAttributesW(native(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 bool IsRegularFile(const QString& path) {
     if (path.isEmpty() || inDeviceNamespace(path))

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 // The file-system services the program is designed around (file dates, attribute bits,
 // deletion, the open test and wildcard directory listings), expressed the same way on every
@@ -27,6 +28,9 @@ void RemoveFile(const QString& path);
 // the folder decides, it changes no mode and removes a link, never its target.
 void ForceRemoveFile(const QString& path);
 
+// True for an existing folder, links followed: one look at it, for the many folders of a scan.
+// Never throws.
+bool IsFolder(const QString& path);
 // True for an existing regular file, links followed. Only the file's type is looked at: the
 // file is never opened, so a pipe's writer or a device is not disturbed. Never throws.
 bool IsRegularFile(const QString& path);
@@ -65,7 +69,7 @@ public:
 
 private:
     bool m_everything;
-    QString m_folded;
+    std::u32string m_folded;
 };
 
 bool IsDriveRoot(const QString& path);
