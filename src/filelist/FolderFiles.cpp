@@ -36,12 +36,15 @@ int AppendFolderFiles(FileList& list, const QStringList& folders, const QString&
         QList<platform::ListedFile> files;
         guard.step(122, [&] { files = ListFilesWithAttributes(folder, pattern); });
         listed += static_cast<int>(files.size());
+        // A folder's files join the list together: one insertion for the view to lay out.
+        QStringList admitted;
         for (const platform::ListedFile& file : files) {
             const QString path = AdmittedFolderFile(folder, file, guard);
             if (!path.isEmpty())
-                guard.step(134, [&] { list.add(path); });
+                admitted.append(path);
             pump.letEventsRun();
         }
+        guard.step(134, [&] { list.add(admitted); });
         pump.letEventsRun();
     }
     return listed;

@@ -19,8 +19,9 @@ QString AdmittedFolderFile(const QString& folder, const platform::ListedFile& fi
                            StepGuard& guard);
 
 // Appends the admitted files of each gathered folder (each ending with a separator) that
-// match pattern, folder by folder, and returns how many files were listed, admitted or not.
-// Lets pending events run now and then, so that the window keeps answering through long lists.
+// match pattern, folder by folder (a folder's files at once), and returns how many files were
+// listed, admitted or not. Lets pending events run now and then, so that the window keeps answering
+// through long lists.
 int AppendFolderFiles(FileList& list, const QStringList& folders, const QString& pattern,
                       StepGuard& guard, EventPump& pump);
 

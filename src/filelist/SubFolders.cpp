@@ -35,6 +35,8 @@ public:
 private:
     void gatherBelow(QStringList& folders, bool recurse) {
         StepGuard guard(m_dialogs, SubFoldersLocation);
+        // Each level lets events run once whatever its size; within it, once a slice has passed.
+        m_pump.runPending();
         QStringList found;
         const QStringList examined = folders;
         for (const QString& folder : examined) {
