@@ -35,7 +35,7 @@ public:
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0)
             return {};
-        return QStringLiteral("%1:%2").arg(st.st_dev).arg(st.st_ino);
+        return QString::number(st.st_dev) + QLatin1Char(':') + QString::number(st.st_ino);
 #endif
     }
 

@@ -207,10 +207,13 @@ bool CanOpenForReading(const QString& path) {
 
 namespace {
 
+// The folder's name is encoded once: it carries when it decodes back to itself.
 DIR* openListing(const QString& folder) {
-    if (folder.isEmpty() || !CanCarryInNarrowEncoding(folder))
+    const QByteArray name = native(folder);
+    if (folder.isEmpty() || folder.contains(QChar::ReplacementCharacter) ||
+        QFile::decodeName(name) != folder)
         throwNotFound(folder);
-    DIR* dir = ::opendir(native(folder).constData());
+    DIR* dir = ::opendir(name.constData());
     if (!dir)
         throw PlatformError::fromErrno(errno, folder);
     return dir;
