@@ -105,6 +105,7 @@ void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
     ProgressIndicator& bar = m_window.progressBar1();
     const qint32 n = choices.count();
     QString joined;
+    bool temporaryJoined = false;
     QStringList inputs;
     ToolVerdict joining{false, {}};
     ToolVerdict converting{false, {}};
@@ -118,8 +119,11 @@ void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
             return !special.isEmpty();
         }))
         return endRun(guard, messages::ConversionFailed(special), 154);
-    guard.step(
-        134, [&] { joined = JoinedFilePath(m_setup.applicationFolder, m_setup.temporaryFolder); });
+    guard.step(134, [&] {
+        const JoinedFile place = JoinedFileFor(m_setup.applicationFolder, m_setup.temporaryFolder);
+        joined = place.path;
+        temporaryJoined = place.temporary;
+    });
     // Held from the delete to the end of the conversion: another window's run would otherwise
     // delete, write or read this same file meanwhile.
     if (guard.testToLeave(135, [&] {
@@ -155,7 +159,13 @@ void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
                                       watch(run::ManyToOneResult, 100 - run::JoinShare),
                                       pdf2swfWording(output));
         });
-    guard.step(151, [&] { lock.reset(); });
+    // A joined file in the temporary folder is a copy of the user's documents: it goes with the
+    // run that made it, however the run ended, while the lock still keeps other runs away.
+    guard.step(151, [&] {
+        if (temporaryJoined)
+            DeleteFileQuietly(joined, m_pump);
+        lock.reset();
+    });
 
     QString outcome;
     guard.step(152, [&] {

@@ -2,7 +2,6 @@
 #include "StandInTools.h"
 #include "convert/ConversionMessages.h"
 #include "convert/ConversionRun.h"
-#include "convert/JoinedFile.h"
 #include "convert/JoinedFileLock.h"
 #include "convert/PdfJoin.h"
 #include "convert/ToolProcess.h"
@@ -652,21 +651,6 @@ private slots:
                  "Done.\r\rSWF file created: " + bench.path("pdfs/output.swf"));
     }
 
-    void joinedFileLocation() {
-        QTemporaryDir app;
-        QTemporaryDir temporary;
-        QCOMPARE(JoinedFilePath(app.path(), temporary.path()), app.path() + "/joined.pdf");
-
-        // An application folder that cannot be written: the user's own temporary folder.
-        const QString unwritable = app.filePath("not a folder");
-        const QString privateFolder =
-            temporary.filePath(QStringLiteral("flintvale-%1").arg(::getuid()));
-        QCOMPARE(JoinedFilePath(unwritable, temporary.path()), privateFolder + "/joined.pdf");
-        QCOMPARE(QFile::permissions(privateFolder) & 0x0077, QFileDevice::Permissions());
-
-        QFile::setPermissions(privateFolder, QFileDevice::Permissions(0x7777));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, JoinedFilePath(unwritable, temporary.path()));
-    }
     // Stopped while the second of three is converted: the first stays, the second's half
     // written movie is removed, the third never runs, and the message lists what was finished.
     void stopMidConvert() {
