@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config help2man
     qt6-base-dev libgl-dev qt6-qpa-plugins
     libpoppler-private-dev libpoppler-cpp-dev libpolyclipping-dev libfreetype-dev zlib1g-dev
     libjpeg62-turbo-dev libcli11-dev
