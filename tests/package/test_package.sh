@@ -93,7 +93,7 @@ for _ in $(seq 1200); do
     sleep 0.1
 done
 [[ -n "$shown" ]] || fail "the window did not show: $(cat "$stage/window.log")"
-[[ "$(ps -o user= -p "$program")" == nobody ]] || fail "the program does not run as nobody"
+[[ "$(stat -c %U "/proc/$program")" == nobody ]] || fail "the program does not run as nobody"
 # The end a logout or kill asks for: the program closes its window and ends normally.
 kill -TERM "$program" 2>/dev/null || true
 status=0
