@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the built package on this machine, uses it as an ordinary user, removes it and shows
-# that nothing of it is left: test_package.sh [build-package/flintvale_VERSION_ARCH.deb]
+# that nothing of it is left, then purges dpkg's record of it:
+#   test_package.sh [build-package/flintvale_VERSION_ARCH.deb]
 # As the unprivileged user nobody, with a home, settings and temporary folder of its own: the
 # installed pdf2swf (on the PATH as flintvale-pdf2swf) converts a sample, the installed pdftk
 # link joins two, and the installed program starts its window on a virtual X server. Needs
@@ -102,10 +103,12 @@ wait "$program" || status=$?
 grep -q '^\[Flintvale\]' "$user/home/.config/Kelvaro.ini" 2>/dev/null ||
     fail "the start-up wrote no settings into the user's own home"
 
+# What a many-to-one run by root leaves in the application folder: the joined file, kept for
+# the next run, and its lock.
+touch "$appdir/joined.pdf" "$appdir/joined.pdf.lock"
+
 echo "== apt-get remove flintvale"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -q flintvale >/dev/null
-state=$(dpkg-query -W -f='${db:Status-Abbrev}' flintvale 2>/dev/null || true)
-[[ -z "$state" || "$state" == "un " ]] || fail "dpkg still records flintvale as '$state'"
 left=0
 while IFS= read -r path; do
     [[ "$path" != /. && ( -e "$path" || -L "$path" ) ]] || continue
@@ -120,6 +123,10 @@ if ((left == 0)); then
 else
     fail "files of the package are left after its removal"
 fi
+# The package's postrm keeps dpkg's record of it ("rc", no files) until it is purged.
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -q flintvale >/dev/null
+state=$(dpkg-query -W -f='${db:Status-Abbrev}' flintvale 2>/dev/null || true)
+[[ -z "$state" || "$state" == "un " ]] || fail "dpkg still records flintvale as '$state' after purge"
 
 ((failed == 0)) && echo "package test passed"
 exit "$failed"
