@@ -11,7 +11,9 @@ libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 appdir=$(sed -n 's/^FLINTVALE_INSTALL_APPDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 top=$(cd "$(dirname "$0")/../.." && pwd)
 id=$(sed -n 's/^set(FLINTVALE_APP_ID "\(.*\)")$/\1/p' "$top/CMakeLists.txt")
-[[ "$appdir" == "$libdir/flintvale" ]] || { echo "application folder is $appdir"; exit 1; }
+# The default, or the Debian package's choice.
+[[ "$appdir" == "$libdir/flintvale" || "$appdir" == lib/flintvale ]] ||
+    { echo "application folder is $appdir"; exit 1; }
 
 failed=0
 expect() {
