@@ -4,10 +4,10 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config help2man
     qt6-base-dev libgl-dev qt6-qpa-plugins
     libpoppler-private-dev libpoppler-cpp-dev libpolyclipping-dev libfreetype-dev zlib1g-dev
-    libjpeg62-turbo-dev
+    libjpeg62-turbo-dev libcli11-dev
     pdftk-java poppler-utils python3 python3-yaswfp time
     fonts-liberation fonts-dejavu-core
     chromium nodejs python3-numpy python3-pil python3-fonttools fonts-urw-base35

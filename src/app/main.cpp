@@ -8,6 +8,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // The desktop entry of this id gives the window its icon and name in the desktop's lists.
+    QGuiApplication::setDesktopFileName(QStringLiteral(FLINTVALE_APP_ID));
     flintvale::QtDialogs dialogs;
     flintvale::SettingsStore settings;
     flintvale::Form1 window(dialogs, settings, flintvale::platform::ApplicationFolder());

@@ -9,7 +9,11 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 appdir=$(sed -n 's/^FLINTVALE_INSTALL_APPDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
-[[ "$appdir" == "$libdir/flintvale" ]] || { echo "application folder is $appdir"; exit 1; }
+top=$(cd "$(dirname "$0")/../.." && pwd)
+id=$(sed -n 's/^set(FLINTVALE_APP_ID "\(.*\)")$/\1/p' "$top/CMakeLists.txt")
+# The default, or the Debian package's choice.
+[[ "$appdir" == "$libdir/flintvale" || "$appdir" == lib/flintvale ]] ||
+    { echo "application folder is $appdir"; exit 1; }
 
 failed=0
 expect() {
@@ -28,10 +32,13 @@ expect -f "$prefix/$appdir/Samples/Sample 1 - Getting Started.pdf"
 expect -f "$prefix/$appdir/Samples/Sample 2 - The River Wend.pdf"
 expect -f "$prefix/$appdir/Samples/Sample 3 - Bread at Home.pdf"
 expect -x "$prefix/bin/flintvale"
-expect -f "$prefix/share/applications/flintvale.desktop"
+expect -f "$prefix/share/applications/$id.desktop"
+expect -f "$prefix/share/metainfo/$id.metainfo.xml"
 for size in 32 48 128 256; do
-    expect -f "$prefix/share/icons/hicolor/${size}x${size}/apps/flintvale.png"
+    expect -f "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
 done
+expect -f "$prefix/share/man/man1/flintvale.1"
+expect -f "$prefix/share/man/man1/flintvale-pdf2swf.1"
 [[ -L "$prefix/bin/flintvale" ]] && { echo "the launcher must not be a link"; failed=1; }
 
 # The launcher reaches the installed program wherever the tree was installed.
@@ -40,8 +47,19 @@ here="$prefix/bin"
 resolved=$(eval echo "\"$target\"")
 [[ "$(readlink -f "$resolved")" == "$(readlink -f "$prefix/$appdir/flintvale")" ]] ||
     { echo "launcher runs $resolved"; failed=1; }
-grep -q '^Exec=flintvale$' "$prefix/share/applications/flintvale.desktop" || failed=1
-grep -q '^Icon=flintvale$' "$prefix/share/applications/flintvale.desktop" || failed=1
+grep -q '^Exec=flintvale$' "$prefix/share/applications/$id.desktop" || failed=1
+grep -q "^Icon=$id\$" "$prefix/share/applications/$id.desktop" || failed=1
+grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
+    "$prefix/share/metainfo/$id.metainfo.xml" || { echo "the metainfo launches another id"; failed=1; }
+# pdf2swf's manual page is made from its -h: every option there is in it.
+for option in $("$prefix/$appdir/pdf2swf" -h | grep -oE '^  -[a-zA-Z], --[a-z]+' | sed 's/.* //'); do
+    grep -qF -- "${option//-/\\-}" "$prefix/share/man/man1/flintvale-pdf2swf.1" ||
+        { echo "flintvale-pdf2swf.1 lacks $option"; failed=1; }
+done
+
+# pdf2swf is on the PATH under its own name, a link into the application folder.
+[[ "$(readlink -f "$prefix/bin/flintvale-pdf2swf")" == "$(readlink -f "$prefix/$appdir/pdf2swf")" ]] ||
+    { echo "flintvale-pdf2swf does not reach the installed pdf2swf"; failed=1; }
 
 # The tools work from the installed folder, and the link is in the manifest for uninstalling.
 grep -qxF "$prefix/$appdir/pdftk" "$build/install_manifest.txt" ||

@@ -310,8 +310,20 @@ private slots:
         window.list.setEntries(sources);
         qsizetype limit = SystemCommandLimit();
         if (joinInBatches) {
+            // The shortest limit that still joins two files at a time. Two sources fit in it,
+            // but the intermediate files' paths beside the program may be longer than the
+            // sources' (it depends on where the build and the temporary folder are).
+            const auto plan = [&](qsizetype candidate) {
+                try {
+                    return PlanJoins(pdftk(), sources, joined(), candidate);
+                } catch (const JoinTooLongError&) {
+                    return QVector<JoinStep>();
+                }
+            };
             limit = CommandLength(JoinCommand(pdftk(), sources.mid(0, 2), joined()));
-            QVERIFY(PlanJoins(pdftk(), sources, joined(), limit).size() > 2);
+            while (plan(limit).isEmpty())
+                ++limit;
+            QVERIFY(plan(limit).size() > 2);
         }
         // A joined file left by an earlier run is replaced.
         if (manyToOne) {

@@ -5,9 +5,15 @@
 #include "define_bits_lossless2.h"
 #include "define_button2.h"
 #include "error.h"
+#include "jpeg_encoder.h"
 #include "shape_styles.h"
 
 #include <QTest>
+#include <array>
+#include <cstdio> // before jpeglib.h, which uses FILE
+#include <cstdlib>
+#include <jpeglib.h>
+#include <random>
 #include <vector>
 #include <zlib.h>
 
@@ -31,6 +37,50 @@ FillStyle gradient(FillKind kind) {
     fill.matrix.translateX = 3;
     fill.matrix.translateY = -1;
     return fill;
+}
+
+// What libjpeg reads back from a stream: its size, its first and last pixels (R, G, B), and
+// how many warnings it gave (a truncated or damaged stream gives some).
+struct DecodedJpeg {
+    int width = 0;
+    int height = 0;
+    std::array<int, 3> first{};
+    std::array<int, 3> last{};
+    long warnings = 0;
+};
+
+DecodedJpeg decodeJpeg(const std::vector<uint8_t>& data) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    DecodedJpeg decoded{int(info.output_width), int(info.output_height)};
+    std::vector<uint8_t> row(size_t(info.output_width) * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+        if (info.output_scanline == 1)
+            decoded.first = {row[0], row[1], row[2]};
+    }
+    const size_t end = row.size() - 3;
+    decoded.last = {row[end], row[end + 1], row[end + 2]};
+    jpeg_finish_decompress(&info);
+    decoded.warnings = errors.num_warnings;
+    jpeg_destroy_decompress(&info);
+    return decoded;
+}
+
+// Grey pixels (B = G = R), flat or random, in the B, G, R, X order of a rendered page.
+std::vector<uint8_t> greyPixels(int width, int height, bool noise) {
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0x80);
+    std::mt19937 random(7);
+    for (size_t i = 0; noise && i < pixels.size(); i += 4)
+        pixels[i] = pixels[i + 1] = pixels[i + 2] = uint8_t(random());
+    return pixels;
 }
 
 } // namespace
@@ -116,6 +166,57 @@ private slots:
         const std::vector<uint8_t> body = defineButton2(
             5, 4, actions == "url" ? openUrlActions("a") : gotoMovieFrameActions(258));
         QCOMPARE(hex(body), bytes);
+    }
+    // libjpeg's memory destination writes into the vector given, and into a buffer of its own
+    // once the stream outgrows it; either way the vector ends up holding exactly one whole
+    // stream, also when it held a longer one before.
+    void jpegStreamsAreWholeAndExact_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("noise");
+        QTest::addColumn<bool>("afterALongerStream");
+        QTest::newRow("small, flat") << 16 << 8 << false << false;
+        QTest::newRow("noise, beyond the first buffer") << 1200 << 900 << true << false;
+        QTest::newRow("small, into a vector that held noise") << 16 << 8 << false << true;
+    }
+
+    void jpegStreamsAreWholeAndExact() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, noise);
+        QFETCH(bool, afterALongerStream);
+        const JpegEncoder encoder(100);
+        std::vector<uint8_t> out;
+        if (afterALongerStream) {
+            const std::vector<uint8_t> big = greyPixels(1200, 900, true);
+            encoder.encode(Bitmap{1200, 900, 4800, big.data(), nullptr}, out);
+        }
+        const std::vector<uint8_t> pixels = greyPixels(width, height, noise);
+        const Bitmap bitmap{width, height, width * 4, pixels.data(), nullptr};
+        encoder.encode(bitmap, out);
+
+        std::vector<uint8_t> fresh;
+        encoder.encode(bitmap, fresh);
+        QVERIFY(out == fresh);
+        QCOMPARE(hex({out.end() - 2, out.end()}), hex("FF D9"));
+        const DecodedJpeg decoded = decodeJpeg(out);
+        QCOMPARE(decoded.warnings, 0L);
+        QCOMPARE(decoded.width, width);
+        QCOMPARE(decoded.height, height);
+        const uint8_t* lastPixel = pixels.data() + pixels.size() - 4;
+        for (int c = 0; c < 3; ++c) {
+            QVERIFY(std::abs(decoded.first[size_t(c)] - pixels[0]) <= 6);
+            QVERIFY(std::abs(decoded.last[size_t(c)] - lastPixel[0]) <= 6);
+        }
+    }
+
+    void jpegRefusesWhatLibjpegRefuses() {
+        const uint8_t pixel[4] = {};
+        std::vector<uint8_t> out;
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 JpegEncoder(85).encode(Bitmap{0, 1, 4, pixel, nullptr}, out));
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 JpegEncoder(85).encode(Bitmap{70000, 1, 0, pixel, nullptr}, out));
     }
 };
 

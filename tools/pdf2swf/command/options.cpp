@@ -2,8 +2,10 @@
 
 #include "error.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <set>
 
 namespace pdf2swf {
@@ -48,53 +50,19 @@ double parsePositive(const std::string& text, const std::string& what, double hi
     return value;
 }
 
-enum class Opt {
-    Output,
-    Pages,
-    Password,
-    Quality,
-    Stop,
-    Version,
-    Zlib,
-    Quiet,
-    Verbose,
-    Info,
-    Set,
-    Help
-};
-
-struct OptionInfo {
-    char shortName;
-    const char* longName;
-    Opt opt;
-    bool takesValue;
-};
-
-constexpr OptionInfo kOptions[] = {
-    {'o', "output", Opt::Output, true},     {'p', "pages", Opt::Pages, true},
-    {'P', "password", Opt::Password, true}, {'j', "jpegquality", Opt::Quality, true},
-    {'t', "stop", Opt::Stop, false},        {'T', "flashversion", Opt::Version, true},
-    {'z', "zlib", Opt::Zlib, false},        {'q', "quiet", Opt::Quiet, false},
-    {'v', "verbose", Opt::Verbose, false},  {'I', "info", Opt::Info, false},
-    {'s', "set", Opt::Set, true},           {'h', "help", Opt::Help, false},
-};
-
-const OptionInfo* findShort(char name) {
-    for (const auto& info : kOptions) {
-        if (info.shortName == name) {
-            return &info;
-        }
+// CLI11 says an option lacks its value, or a flag was given one, naming the option first
+// ("--output: 1 required TEXT missing", "zlib was given a disallowed flag override").
+std::string valueMismatch(const CLI::App& app, const std::string& message) {
+    std::string name = message.substr(0, message.find_first_of(": "));
+    if (!name.starts_with('-')) {
+        name = "--" + name;
     }
-    return nullptr;
-}
-
-const OptionInfo* findLong(const std::string& name) {
-    for (const auto& info : kOptions) {
-        if (name == info.longName) {
-            return &info;
-        }
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (!option) {
+        return message;
     }
-    return nullptr;
+    return "option " + name +
+           (option->get_expected_max() == 0 ? " takes no value" : " needs a value");
 }
 
 } // namespace
@@ -187,91 +155,51 @@ void OptionsParser::applySetting(Options& options, const std::string& setting) {
 Options OptionsParser::parse(const std::vector<std::string>& args) {
     Options options;
     std::vector<std::string> files;
-    bool onlyFiles = false;
 
-    auto apply = [&options](const OptionInfo& info, const std::string& value) {
-        switch (info.opt) {
-        case Opt::Output:
-            options.output = value;
-            break;
-        case Opt::Pages:
-            options.pages = PageSelection::parse(value);
-            break;
-        case Opt::Password:
-            options.password = value;
-            break;
-        case Opt::Quality:
-            options.jpegQuality = parseInRange(value, "JPEG quality", 0, 100);
-            break;
-        case Opt::Stop:
-            options.stopEveryPage = true;
-            break;
-        case Opt::Version:
-            // FileAttributes, the first tag of every movie, needs version 8.
-            options.swfVersion = parseInRange(value, "SWF version", 8, 43);
-            break;
-        case Opt::Zlib:
-            options.compress = true;
-            break;
-        case Opt::Quiet:
-            options.verbosity = Verbosity::Quiet;
-            break;
-        case Opt::Verbose:
-            options.verbosity = Verbosity::Verbose;
-            break;
-        case Opt::Info:
-            options.infoOnly = true;
-            break;
-        case Opt::Set:
-            applySetting(options, value);
-            break;
-        case Opt::Help:
-            options.help = true;
-            break;
-        }
+    CLI::App app;
+    app.set_help_flag(); // -h prints usage(), below
+    app.allow_extras();  // unknown options are reported in our words, below
+    // Each option takes effect where it stands, so a later one overrides an earlier one.
+    const auto value = [&app](const char* names, std::function<void(const std::string&)> apply) {
+        app.add_option_function<std::string>(names, std::move(apply))->trigger_on_parse();
     };
+    const auto flag = [&app](const char* names, std::function<void()> apply) {
+        app.add_flag_callback(names, std::move(apply))->trigger_on_parse()->disable_flag_override();
+    };
+    value("-o,--output", [&](const std::string& text) { options.output = text; });
+    value("-p,--pages",
+          [&](const std::string& text) { options.pages = PageSelection::parse(text); });
+    value("-P,--password", [&](const std::string& text) { options.password = text; });
+    value("-j,--jpegquality", [&](const std::string& text) {
+        options.jpegQuality = parseInRange(text, "JPEG quality", 0, 100);
+    });
+    flag("-t,--stop", [&] { options.stopEveryPage = true; });
+    // FileAttributes, the first tag of every movie, needs version 8.
+    value("-T,--flashversion", [&](const std::string& text) {
+        options.swfVersion = parseInRange(text, "SWF version", 8, 43);
+    });
+    flag("-z,--zlib", [&] { options.compress = true; });
+    flag("-q,--quiet", [&] { options.verbosity = Verbosity::Quiet; });
+    flag("-v,--verbose", [&] { options.verbosity = Verbosity::Verbose; });
+    flag("-I,--info", [&] { options.infoOnly = true; });
+    value("-s,--set", [&](const std::string& text) { applySetting(options, text); });
+    flag("-h,--help", [&] { options.help = true; });
+    app.add_option("file", files);
 
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto nextValue = [&](const std::string& shown) -> std::string {
-            if (i + 1 >= args.size()) {
-                throw UsageError("option " + shown + " needs a value");
-            }
-            return args[++i];
-        };
-
-        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
-            files.push_back(arg);
-        } else if (arg == "--") {
-            onlyFiles = true;
-        } else if (arg.starts_with("--")) {
-            const size_t equals = arg.find('=');
-            const std::string name =
-                arg.substr(2, equals == std::string::npos ? arg.npos : equals - 2);
-            const OptionInfo* info = findLong(name);
-            if (!info) {
-                throw UsageError("unknown option --" + name);
-            }
-            if (!info->takesValue && equals != std::string::npos) {
-                throw UsageError("option --" + name + " takes no value");
-            }
-            apply(*info, !info->takesValue             ? std::string()
-                         : equals != std::string::npos ? arg.substr(equals + 1)
-                                                       : nextValue("--" + name));
-        } else {
-            // Short flags may be grouped ("-qz"); a value-taking option ends the group.
-            for (size_t pos = 1; pos < arg.size(); ++pos) {
-                const OptionInfo* info = findShort(arg[pos]);
-                if (!info) {
-                    throw UsageError(std::string("unknown option -") + arg[pos]);
-                }
-                if (info->takesValue) {
-                    const std::string shown = std::string("-") + arg[pos];
-                    apply(*info, pos + 1 < arg.size() ? arg.substr(pos + 1) : nextValue(shown));
-                    break;
-                }
-                apply(*info, {});
-            }
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ArgumentMismatch& error) {
+        throw UsageError(valueMismatch(app, error.what()));
+    } catch (const CLI::ParseError& error) {
+        throw UsageError(error.what());
+    }
+    for (const std::string& extra : app.remaining()) {
+        if (extra != "--") {
+            // A group of short flags is reported by its first unknown letter.
+            const bool isLong = extra.starts_with("--");
+            throw UsageError("unknown option " +
+                             (isLong ? extra.substr(0, extra.find('=')) : extra.substr(0, 2)));
         }
     }
 
@@ -312,20 +240,19 @@ std::string OptionsParser::usage() {
            "  -q, --quiet              print only errors, no progress lines\n"
            "  -v, --verbose            also describe each page on standard error\n"
            "  -I, --info               print 'page=N width=W height=H' per page, convert nothing\n"
-           "  -s, --set NAME=VALUE     settings:\n"
-           "                             render=vector   pages as shapes, text and images (the\n"
-           "                                             default); a page with what SWF\n"
-           "                                             cannot show (blend modes, soft\n"
-           "                                             masks, mesh shadings) becomes a\n"
-           "                                             bitmap\n"
-           "                             render=bitmap   every page as a bitmap\n"
-           "                             zoom=DPI        stage resolution (default 72)\n"
-           "                             oversample=F    bitmap resolution as a multiple of the\n"
-           "                                             stage resolution (default 2)\n"
-           "                             framerate=FPS   pages per second (default 0.25);\n"
-           "                                             page 1 shows at once\n"
-           "                             jpegquality=Q   same as -j\n"
+           "  -s, --set NAME=VALUE     one of the settings below\n"
            "  -h, --help               print this help\n"
+           "\n"
+           "Settings (-s NAME=VALUE):\n"
+           "  render=vector            pages as shapes, text and images (the default); a\n"
+           "                           page with what SWF cannot show (blend modes, soft\n"
+           "                           masks, mesh shadings) becomes a bitmap\n"
+           "  render=bitmap            every page as a bitmap\n"
+           "  zoom=DPI                 stage resolution (default 72)\n"
+           "  oversample=F             bitmap resolution as a multiple of the stage\n"
+           "                           resolution (default 2)\n"
+           "  framerate=FPS            pages per second (default 0.25); page 1 shows at once\n"
+           "  jpegquality=Q            same as -j\n"
            "\n"
            "Progress: unless -q is given, each finished page prints one line on standard\n"
            "output, \"page N of M\": N pages of the M selected are done. Every other message\n"

@@ -3,8 +3,10 @@
 #include "bitmap.h"
 #include "error.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <jpeglib.h>
 #include <string>
 
@@ -12,7 +14,8 @@ namespace pdf2swf {
 
 namespace {
 
-constexpr size_t kChunk = 64 * 1024;
+// Room for the JPEG of a typical page before libjpeg has to grow its buffer.
+constexpr size_t kFirstBuffer = 256 * 1024;
 
 // libjpeg reports errors through a callback that must not return; jump back out of it.
 struct ErrorManager {
@@ -27,51 +30,32 @@ extern "C" void onJpegError(j_common_ptr info) {
     std::longjmp(errors->jump, 1);
 }
 
-// Writes straight into a std::vector that grows as needed.
-struct VectorDestination {
-    jpeg_destination_mgr base;
-    std::vector<uint8_t>* out;
-};
-
-extern "C" void initDestination(j_compress_ptr info) {
-    auto* dest = reinterpret_cast<VectorDestination*>(info->dest);
-    dest->out->resize(kChunk);
-    dest->base.next_output_byte = dest->out->data();
-    dest->base.free_in_buffer = dest->out->size();
-}
-
-extern "C" boolean emptyOutputBuffer(j_compress_ptr info) {
-    auto* dest = reinterpret_cast<VectorDestination*>(info->dest);
-    const size_t used = dest->out->size();
-    dest->out->resize(used * 2);
-    dest->base.next_output_byte = dest->out->data() + used;
-    dest->base.free_in_buffer = dest->out->size() - used;
-    return TRUE;
-}
-
-extern "C" void termDestination(j_compress_ptr info) {
-    auto* dest = reinterpret_cast<VectorDestination*>(info->dest);
-    dest->out->resize(dest->out->size() - dest->base.free_in_buffer);
-}
-
-// Kept free of C++ objects with destructors, because of the longjmp.
+// libjpeg-turbo's memory destination writes into `out` as given, and into a buffer of its own
+// (malloc'ed, ours to free) once the stream outgrows it. Kept free of C++ objects with
+// destructors, because of the longjmp.
 bool compressJpeg(const Bitmap& bitmap, int quality, std::vector<uint8_t>& out, char* message) {
-    jpeg_compress_struct info;
+    jpeg_compress_struct info{}; // dest stays null until jpeg_mem_dest sets it
     ErrorManager errors;
-    VectorDestination dest;
+    out.resize(std::max(out.capacity(), kFirstBuffer));
+    unsigned char* const ours = out.data();
+    unsigned char* buffer = ours;
+    unsigned long size = static_cast<unsigned long>(out.size());
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = onJpegError;
     if (setjmp(errors.jump)) {
         std::snprintf(message, JMSG_LENGTH_MAX, "%s", errors.message);
+        if (info.dest) {
+            // Hands over the buffer in use, which may be libjpeg's.
+            (*info.dest->term_destination)(&info);
+            if (buffer != ours) {
+                std::free(buffer);
+            }
+        }
         jpeg_destroy_compress(&info);
         return false;
     }
     jpeg_create_compress(&info);
-    dest.base.init_destination = initDestination;
-    dest.base.empty_output_buffer = emptyOutputBuffer;
-    dest.base.term_destination = termDestination;
-    dest.out = &out;
-    info.dest = &dest.base;
+    jpeg_mem_dest(&info, &buffer, &size);
 
     info.image_width = static_cast<JDIMENSION>(bitmap.width);
     info.image_height = static_cast<JDIMENSION>(bitmap.height);
@@ -88,6 +72,12 @@ bool compressJpeg(const Bitmap& bitmap, int quality, std::vector<uint8_t>& out, 
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
+    if (buffer == ours) {
+        out.resize(size);
+    } else {
+        out.assign(buffer, buffer + size);
+        std::free(buffer);
+    }
     return true;
 }
 
