@@ -231,6 +231,22 @@ def blend(pdf, fault):
             b"90 40 130 100 re f Q", b"/ExtGState << /GS1 %d 0 R >>" % state)
 
 
+def patterns(pdf, fault):
+    """Four rectangles, each filled with a tiling pattern of its own; the fault paints only
+    the first, as a movie did whose renderer lost count of the fills outside its slice."""
+    tiles = (b"0.8 0.1 0.1 rg 0 0 5 5 re f", b"0.1 0.6 0.1 rg 0 0 8 3 re f",
+             b"0.1 0.2 0.8 rg 2 2 m 8 2 l 5 8 l h f",
+             b"0.9 0.6 0.1 rg 0 0 4 4 re f 4 4 4 4 re f")
+    names, content = [], b""
+    for i, (tile, (x, y)) in enumerate(zip(tiles, ((10, 85), (125, 85), (10, 10), (125, 10)))):
+        pattern = pdf.stream(tile, b"/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 "
+                                   b"/BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>")
+        names.append(b"/P%d %d 0 R" % (i, pattern))
+        if i == 0 or fault != "first_only":
+            content += b"/Pattern cs /P%d scn %d %d 105 65 re f " % (i, x, y)
+    return content, b"/Pattern << %s >>" % b" ".join(names)
+
+
 # name: (builder, faults). Each fault is a drawing of the page that a converter could
 # mistakenly make; "rb_swap" (red and blue exchanged in the whole picture) is made from the
 # reference image by the picture test, not here.
@@ -245,6 +261,7 @@ FIXTURES = {
     "image_mask": (image_mask, ("inverted",)),
     "gradient": (gradient, ("reversed",)),
     "blend": (blend, ("normal_blend",)),
+    "patterns": (patterns, ("first_only",)),
 }
 
 
