@@ -134,6 +134,18 @@ def text_page(kind):
     return build
 
 
+def text_baselines(pdf, fault):
+    """Lines whose baselines fall 0.6 to 0.9 of a pixel down a pixel row at 1x and at 3x
+    the stage, where a movie that set glyphs exactly showed its text most of a pixel below
+    poppler's; the fault sets the text a stage pixel lower."""
+    font = simple_font(pdf, "truetype")
+    lines = b""
+    for i, row in enumerate((30.9, 62.6, 94.9, 126.6)):
+        baseline = PAGE[1] - row - (1 if fault == "pixel_low" else 0)
+        lines += b"BT /F1 16 Tf 10 %.2f Td (Baseline %d: Hamburgefonstiv) Tj ET " % (baseline, i)
+    return b"0.05 0.05 0.3 rg " + lines, b"/Font << /F1 %d 0 R >>" % font
+
+
 def star(cx, cy, r):
     points = [(cx + r * math.sin(i * 4 * math.pi / 5), cy + r * math.cos(i * 4 * math.pi / 5))
               for i in range(5)]
@@ -254,6 +266,7 @@ FIXTURES = {
     "text_truetype": (text_page("truetype"), ("moved_glyph",)),
     "text_type1": (text_page("type1"), ("moved_glyph",)),
     "text_cff": (text_page("cff"), ("moved_glyph",)),
+    "text_baselines": (text_baselines, ("pixel_low",)),
     "stars": (stars, ("swapped_rule",)),
     "clip": (clipped, ("no_clip",)),
     "dashes": (dashes, ("solid", "butt_caps_miter_joins")),

@@ -38,6 +38,7 @@ LIMITS = {
     "text_truetype": (1.0, 0.75),
     "text_type1": (1.0, 0.75),
     "text_cff": (1.0, 0.75),
+    "text_baselines": (1.0, 0.75),
     "stars": (0.5, 0.25),
     "clip": (0.5, 0.25),
     "dashes": (0.5, 0.25),
@@ -45,9 +46,10 @@ LIMITS = {
     "image_mask": (1.5, 0.75),
     "gradient": (0.5, 0.25),
     "blend": (0.5, 0.5),
+    "patterns": (0.5, 0.25),
 }
 # Fixtures with what SWF cannot show, drawn by poppler's renderer as a bitmap.
-NEEDS_FALLBACK = ("blend",)
+NEEDS_FALLBACK = ("blend", "patterns")
 # Fixtures whose colours tell red from blue, so a red/blue swap of the whole picture is
 # one of their faults too.
 RB_SWAP_FAULT = ("text_truetype", "stars", "jpeg", "gradient", "blend")
@@ -158,6 +160,29 @@ class PictureTests(unittest.TestCase):
 
     def test_3x(self):
         self.check(3)
+
+
+class TextOffsetTests(unittest.TestCase):
+    """Text stands where poppler draws it. poppler sets each glyph's origin on the top of
+    its pixel row, up to a pixel above where the page puts it; the movie sets it on a third
+    of a stage pixel, poppler's row at 3x and within two thirds of a pixel of it at 1x.
+    A movie that set its glyphs exactly showed text_baselines 0.75 px low at both."""
+
+    MOST = {1: 2 / 3 + 0.125, 3: 0.25}  # pixels, at each scale; the measure's step is 1/8
+
+    @classmethod
+    def setUpClass(cls):
+        Pictures.make()
+
+    def test_text_is_not_below_poppler(self):
+        for name in [n for n in LIMITS if n.startswith("text_")]:
+            for scale in SCALES:
+                with self.subTest(fixture=name, scale=scale):
+                    low = picture_compare.vertical_shift(Pictures.shots[name, scale],
+                                                         Pictures.refs[name, None, scale])
+                    print("%-14s %dx  text %+.3f px below poppler's (at most %.3f)"
+                          % (name, scale, low, self.MOST[scale]), file=sys.stderr)
+                    self.assertLessEqual(abs(low), self.MOST[scale])
 
 
 class FaultTests(unittest.TestCase):

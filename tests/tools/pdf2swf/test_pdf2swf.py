@@ -15,6 +15,7 @@ import sys
 import tempfile
 import threading
 import time
+import unicodedata
 import unittest
 import zlib
 
@@ -784,6 +785,15 @@ class TextTests(ToolCase):
         self.assertEqual("".join(g.char for g in glyphs), "mammoth minimum")
         for g in glyphs:
             self.assertAlmostEqual(g.matrix[0] / g.matrix[3], 0.7, delta=0.01)
+
+    def test_ligatures_read_as_their_letters(self):
+        """A ligature glyph whose text is two letters takes the character Unicode has for the
+        pair, which search and copying read as the letters (compatibility normalization)."""
+        pdf = os.path.join(self.dir, "ligatures.pdf")
+        font_fixtures.write_ligature_pdf(pdf)
+        text = "".join(g.char for g in self.glyphs(self.convert(pdf)))
+        self.assertEqual(text, "\ufb01le \ufb02exible")
+        self.assertEqual(unicodedata.normalize("NFKC", text), "file flexible")
 
     def test_each_glyph_is_defined_once_per_movie(self):
         """Later pages add only the glyphs not seen before; a font shared by pages is one
