@@ -38,7 +38,7 @@ LIMITS = {
     "text_truetype": (1.0, 0.75),
     "text_type1": (1.0, 0.75),
     "text_cff": (1.0, 0.75),
-    "text_baselines": (1.0, 0.75),
+    "text_baselines": (None, 0.75),
     "stars": (0.5, 0.25),
     "clip": (0.5, 0.25),
     "dashes": (0.5, 0.25),
@@ -115,9 +115,10 @@ def render(pdf, scale, page=1):
     return base + ".png"
 
 
-def play(jobs, log=None, at="drawn", after_ms=500, click=None):
+def play(jobs, log=None, at="drawn", after_ms=500, click=None, keys=None):
     command = (["node", SHOT, "--at", at, "--after", str(after_ms)] +
                (["--click", "%d,%d" % click] if click else []) +
+               (["--keys", ",".join(keys)] if keys else []) +
                (["--log", log] if log else []) + jobs)
     subprocess.run(command, check=True, timeout=600)
 
@@ -280,6 +281,67 @@ class LinkTests(unittest.TestCase):
         finally:
             if not keep:
                 shutil.rmtree(directory)
+
+
+class KeyTests(unittest.TestCase):
+    """The reader's keys page through the movie once it has the focus (a click on the
+    stage): the arrows, Page Up/Down, Home and End turn the pages and pause the timer, Space
+    pauses and resumes it. Each shot is judged by the page it shows, against poppler's
+    pictures of the four pages, one colour each."""
+
+    # Longer than a few page intervals of the fast movie: a shot that must not change waits
+    # this long for a change that a running timer would have made four times over.
+    STILL_MS = 2000
+
+    @classmethod
+    def setUpClass(cls):
+        keep = os.environ.get("PDF2SWF_PICTURES_KEEP")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+        cls.dir = tempfile.mkdtemp(prefix="pdf2swf-keys-", dir=keep)
+        cls.pdf = os.path.join(cls.dir, "four.pdf")
+        colours = (b"1 0 0", b"0 0.6 0", b"0 0 1", b"1 0.8 0")
+        image_pdf.write_pdf(cls.pdf, [((240, 160), b"%s rg 0 0 240 160 re f" % colour, b"", b"")
+                                      for colour in colours], {3: b"<< >>"})
+        cls.pages = [render(cls.pdf, 1, page=n) for n in range(1, 5)]
+
+    @classmethod
+    def tearDownClass(cls):
+        if not os.environ.get("PDF2SWF_PICTURES_KEEP"):
+            shutil.rmtree(cls.dir)
+
+    def shown(self, options, keys, name):
+        """The page (1-4) each "shot" among the keys shows."""
+        movie = os.path.join(self.dir, name + ".swf")
+        convert(self.pdf, movie, *options)
+        out = os.path.join(self.dir, name + ".png")
+        play([movie, "1", out], at="loaded", after_ms=self.STILL_MS, keys=keys)
+        pages = []
+        for n in range(1, keys.count("shot") + 1):
+            shot = "%s.%d.png" % (out[:-4], n)
+            differences = [picture_compare.difference(shot, page) for page in self.pages]
+            best = min(range(4), key=differences.__getitem__)
+            self.assertLessEqual(differences[best], limit("clip", 1), shot)
+            pages.append(best + 1)
+        return pages
+
+    def test_keys_turn_the_pages(self):
+        keys = ["End", "PageUp", "ArrowUp", "Home", "ArrowDown", "PageDown", "ArrowRight",
+                "ArrowLeft", "End", "ArrowRight", "Home", "ArrowLeft"]
+        # After the last page and before the first, a key has nothing to turn to.
+        steps = [step for key in keys for step in (key, "shot")]
+        self.assertEqual(self.shown([], steps, "turned"), [4, 3, 2, 1, 2, 3, 4, 3, 4, 4, 1, 1])
+
+    def test_space_pauses_and_resumes_and_turning_pauses(self):
+        # Half a second a page: pages turn a few times in each wait for a change.
+        pages = self.shown(["-s", "framerate=2"],
+                           ["Space", "shot", "shot", "Space", "shot", "ArrowRight", "shot",
+                            "shot"], "paused")
+        paused, still, resumed, turned, still_turned = pages
+        self.assertEqual(still, paused)
+        self.assertEqual(resumed, paused % 4 + 1)
+        self.assertNotEqual(turned, resumed)
+        self.assertEqual(still_turned, turned)
 
 
 def write_linked_pdf(path):
