@@ -1,6 +1,7 @@
 #include "actions.h"
 
 #include "bit_writer.h"
+#include "checked_fields.h"
 #include "error.h"
 
 #include <initializer_list>
@@ -47,12 +48,9 @@ constexpr int32_t kKeyRight = 39;
 constexpr int32_t kKeyDown = 40;
 
 void action(std::vector<uint8_t>& out, uint8_t code, const std::vector<uint8_t>& payload) {
-    if (payload.size() > 0xFFFF) {
-        throw Error("actions: an action longer than 65535 bytes");
-    }
     BitWriter header;
     header.u8(code);
-    header.u16(static_cast<uint16_t>(payload.size()));
+    header.u16(u16Field(payload.size(), "action length"));
     out.insert(out.end(), header.bytes().begin(), header.bytes().end());
     out.insert(out.end(), payload.begin(), payload.end());
 }
@@ -97,10 +95,7 @@ void append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more) {
 
 // An anonymous function of no parameters, pushed.
 void defineFunction(std::vector<uint8_t>& out, const std::vector<uint8_t>& body) {
-    const auto size = static_cast<uint16_t>(body.size());
-    if (body.size() > 0xFFFF) {
-        throw Error("actions: a function longer than 65535 bytes");
-    }
+    const uint16_t size = u16Field(body.size(), "function body length");
     action(out, kActionDefineFunction,
            {0 /* no name */, 0, 0 /* no parameters */, static_cast<uint8_t>(size),
             static_cast<uint8_t>(size >> 8)});
