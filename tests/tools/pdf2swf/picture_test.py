@@ -292,10 +292,11 @@ class KeyTests(unittest.TestCase):
     """The reader's keys page through the movie once it has the focus (a click on the
     stage): the arrows, Page Up/Down, Home and End turn the pages and pause the timer, Space
     pauses and resumes it. Each shot is judged by the page it shows, against poppler's
-    pictures of the four pages, one colour each."""
+    pictures of the four pages, one colour each. A "shot" waits for the change a key makes,
+    however long it takes; a "still" shot is taken once the stage has stayed the same for
+    STILL_MS (or when it changes)."""
 
-    # Longer than a few page intervals of the fast movie: a shot that must not change waits
-    # this long for a change that a running timer would have made four times over.
+    # Several page intervals of the fast movie: a timer that still ran would turn a page.
     STILL_MS = 2000
 
     @classmethod
@@ -315,14 +316,15 @@ class KeyTests(unittest.TestCase):
         if not os.environ.get("PDF2SWF_PICTURES_KEEP"):
             shutil.rmtree(cls.dir)
 
-    def shown(self, options, keys, name):
-        """The page (1-4) each "shot" among the keys shows."""
+    def shown(self, options, steps, name):
+        """The page (1-4) each shot among the steps shows."""
         movie = os.path.join(self.dir, name + ".swf")
         convert(self.pdf, movie, *options)
         out = os.path.join(self.dir, name + ".png")
-        play([movie, "1", out], at="loaded", after_ms=self.STILL_MS, keys=keys)
+        play([movie, "1", out], at="loaded", after_ms=self.STILL_MS, keys=steps)
         pages = []
-        for n in range(1, keys.count("shot") + 1):
+        shots = sum(1 for step in steps if step in ("shot", "still"))
+        for n in range(1, shots + 1):
             shot = "%s.%d.png" % (out[:-4], n)
             differences = [picture_compare.difference(shot, page) for page in self.pages]
             best = min(range(4), key=differences.__getitem__)
@@ -331,18 +333,19 @@ class KeyTests(unittest.TestCase):
         return pages
 
     def test_keys_turn_the_pages(self):
-        keys = ["End", "PageUp", "ArrowUp", "Home", "ArrowDown", "PageDown", "ArrowRight",
-                "ArrowLeft", "End", "ArrowRight", "Home", "ArrowLeft"]
         # After the last page and before the first, a key has nothing to turn to.
-        steps = [step for key in keys for step in (key, "shot")]
+        steps = ["End", "shot", "PageUp", "shot", "ArrowUp", "shot", "Home", "shot",
+                 "ArrowDown", "shot", "PageDown", "shot", "ArrowRight", "shot", "ArrowLeft",
+                 "shot", "End", "shot", "ArrowRight", "still", "Home", "shot", "ArrowLeft",
+                 "still"]
         self.assertEqual(self.shown([], steps, "turned"), [4, 3, 2, 1, 2, 3, 4, 3, 4, 4, 1, 1])
 
     def test_space_pauses_and_resumes_and_turning_pauses(self):
-        # Half a second a page: pages turn a few times in each wait for a change.
-        pages = self.shown(["-s", "framerate=2"],
-                           ["Space", "shot", "shot", "Space", "shot", "ArrowRight", "shot",
-                            "shot"], "paused")
-        paused, still, resumed, turned, still_turned = pages
+        # Half a second a page. The first still shot may catch a turn the timer made as Space
+        # was pressed; the pages stand still from then on.
+        steps = ["Space", "still", "still", "Space", "shot", "ArrowRight", "shot", "still"]
+        paused, still, resumed, turned, still_turned = self.shown(["-s", "framerate=2"], steps,
+                                                                  "paused")
         self.assertEqual(still, paused)
         self.assertEqual(resumed, paused % 4 + 1)
         self.assertNotEqual(turned, resumed)

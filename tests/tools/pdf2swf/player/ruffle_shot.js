@@ -18,8 +18,9 @@
 // middle of its stage, then takes each step in turn: a key name (as Playwright names them:
 // ArrowRight, PageDown, Home, End, Space ...) is pressed; "shot" waits until the stage
 // differs from the last shot (or from the stage after the click) and has stopped changing,
-// or until MS have passed, and writes OUT with the shot's number before its extension
-// (pages.png: pages.1.png, pages.2.png ...).
+// for as long as that takes up to CHANGE_MS; "still" does the same but waits MS at most, so
+// that a stage that does not change is shot after MS. Each writes OUT with the shot's number
+// before its extension (pages.png: pages.1.png, pages.2.png ...).
 // --log FILE appends one JSON line per movie: its stage, frame rate and when (ms after the
 // load started) the event came and the stage first changed.
 'use strict';
@@ -34,6 +35,8 @@ const RUFFLE = path.join(__dirname, 'node_modules', '@ruffle-rs', 'ruffle');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const PARALLEL = Number(process.env.RUFFLE_SHOT_PARALLEL || 3);
 const POLL_MS = 50;
+// Long enough for any change a key or timer makes to show, on the slowest machine.
+const CHANGE_MS = 30000;
 
 // Stage size in twips and frame rate, read from the SWF header (FWS or zlib's CWS).
 function movieHeader(file) {
@@ -211,8 +214,9 @@ async function shoot(browser, job, log) {
                 let last = await page.screenshot({clip, type: 'png'});
                 let shots = 0;
                 for (const step of job.keys) {
-                    if (step === 'shot') {
-                        last = await nextPicture(page, clip, last, job.after);
+                    if (step === 'shot' || step === 'still') {
+                        last = await nextPicture(page, clip, last,
+                                                 step === 'shot' ? CHANGE_MS : job.after);
                         fs.writeFileSync(numbered(job.out, ++shots), last);
                     } else {
                         await page.keyboard.press(step);
