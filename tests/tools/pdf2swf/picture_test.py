@@ -348,7 +348,9 @@ class KeyTests(unittest.TestCase):
                                                                   "paused")
         self.assertEqual(still, paused)
         self.assertEqual(resumed, paused % 4 + 1)
-        self.assertNotEqual(turned, resumed)
+        # The next page, or the one after if the timer turned one as the key was pressed; on
+        # the last page the key has nothing to turn to (and its shot waits out CHANGE_MS).
+        self.assertIn(turned, {min(resumed + 1, 4), min(resumed % 4 + 2, 4)})
         self.assertEqual(still_turned, turned)
 
 
