@@ -27,7 +27,9 @@ from swf_check import LONG_HEADER_TAGS, Movie  # noqa: E402
 END = 0
 # Each definition's own id: not part of what it shows.
 OWN_IDS = {"CharacterID", "ShapeId", "ButtonId", "FontID"}
-PLACEMENT_FLAGS = {"PlaceFlagMove", "PlaceFlagHasCharacter"}
+# How a placement is written, not what it shows: a page's ratio is its frame number, which
+# tells its placement apart from the other pages' when the timeline goes back.
+PLACEMENT_FLAGS = {"PlaceFlagMove", "PlaceFlagHasCharacter", "PlaceFlagHasRatio", "Ratio"}
 NO_BITMAP = 0xFFFF
 
 

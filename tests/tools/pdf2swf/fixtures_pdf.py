@@ -134,6 +134,18 @@ def text_page(kind):
     return build
 
 
+def text_baselines(pdf, fault):
+    """Lines whose baselines fall 0.6 to 0.9 of a pixel down a pixel row at 1x and at 3x
+    the stage, where a movie that set glyphs exactly showed its text most of a pixel below
+    poppler's; the fault sets the text a stage pixel lower."""
+    font = simple_font(pdf, "truetype")
+    lines = b""
+    for i, row in enumerate((30.9, 62.6, 94.9, 126.6)):
+        baseline = PAGE[1] - row - (1 if fault == "pixel_low" else 0)
+        lines += b"BT /F1 16 Tf 10 %.2f Td (Baseline %d: Hamburgefonstiv) Tj ET " % (baseline, i)
+    return b"0.05 0.05 0.3 rg " + lines, b"/Font << /F1 %d 0 R >>" % font
+
+
 def star(cx, cy, r):
     points = [(cx + r * math.sin(i * 4 * math.pi / 5), cy + r * math.cos(i * 4 * math.pi / 5))
               for i in range(5)]
@@ -231,6 +243,22 @@ def blend(pdf, fault):
             b"90 40 130 100 re f Q", b"/ExtGState << /GS1 %d 0 R >>" % state)
 
 
+def patterns(pdf, fault):
+    """Four rectangles, each filled with a tiling pattern of its own; the fault paints only
+    the first, as a movie did whose renderer lost count of the fills outside its slice."""
+    tiles = (b"0.8 0.1 0.1 rg 0 0 5 5 re f", b"0.1 0.6 0.1 rg 0 0 8 3 re f",
+             b"0.1 0.2 0.8 rg 2 2 m 8 2 l 5 8 l h f",
+             b"0.9 0.6 0.1 rg 0 0 4 4 re f 4 4 4 4 re f")
+    names, content = [], b""
+    for i, (tile, (x, y)) in enumerate(zip(tiles, ((10, 85), (125, 85), (10, 10), (125, 10)))):
+        pattern = pdf.stream(tile, b"/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 "
+                                   b"/BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>")
+        names.append(b"/P%d %d 0 R" % (i, pattern))
+        if i == 0 or fault != "first_only":
+            content += b"/Pattern cs /P%d scn %d %d 105 65 re f " % (i, x, y)
+    return content, b"/Pattern << %s >>" % b" ".join(names)
+
+
 # name: (builder, faults). Each fault is a drawing of the page that a converter could
 # mistakenly make; "rb_swap" (red and blue exchanged in the whole picture) is made from the
 # reference image by the picture test, not here.
@@ -238,6 +266,7 @@ FIXTURES = {
     "text_truetype": (text_page("truetype"), ("moved_glyph",)),
     "text_type1": (text_page("type1"), ("moved_glyph",)),
     "text_cff": (text_page("cff"), ("moved_glyph",)),
+    "text_baselines": (text_baselines, ("pixel_low",)),
     "stars": (stars, ("swapped_rule",)),
     "clip": (clipped, ("no_clip",)),
     "dashes": (dashes, ("solid", "butt_caps_miter_joins")),
@@ -245,6 +274,7 @@ FIXTURES = {
     "image_mask": (image_mask, ("inverted",)),
     "gradient": (gradient, ("reversed",)),
     "blend": (blend, ("normal_blend",)),
+    "patterns": (patterns, ("first_only",)),
 }
 
 

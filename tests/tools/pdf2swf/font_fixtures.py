@@ -211,6 +211,41 @@ def write_narrow_pdf(path):
     write_objects(path, objects)
 
 
+def write_ligature_pdf(path):
+    """A 200 x 100 page showing "file flexible" at 24 pt in (10, 40) in Liberation Sans, with
+    the fi and fl ligatures as codes 128 and 129, which ToUnicode maps to their two letters
+    each, as TeX and office programs write them."""
+    widths, bbox = afm_widths(URW_AFM)
+    font = TTFont(LIBERATION)
+    scale = 1000 / font["head"].unitsPerEm
+    ligatures = [round(font["hmtx"].metrics[name][0] * scale) for name in ("uniFB01", "uniFB02")]
+    data = pathlib.Path(LIBERATION).read_bytes()
+    cmap = (b"/CIDInit /ProcSet findresource begin 12 dict begin begincmap "
+            b"/CMapName /Fixture def 1 begincodespacerange <00> <FF> endcodespacerange "
+            b"1 beginbfrange <20> <7E> <0020> endbfrange "
+            b"2 beginbfchar <80> <00660069> <81> <0066006C> endbfchar "
+            b"endcmap CMapName currentdict /CMap defineresource pop end end")
+    content = b"BT 0 g /F1 24 Tf 10 40 Td (\200le \201exible) Tj ET"
+    objects = {
+        1: b"<< /Type /Catalog /Pages 2 0 R >>",
+        2: b"<< /Type /Pages /Count 1 /Kids [3 0 R] >>",
+        3: b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+           b"/Resources << /Font << /F1 5 0 R >> >> >>",
+        4: stream(b"", content),
+        5: b"<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans /FirstChar 32 "
+           b"/LastChar 129 /Widths [%s] /Encoding << /Type /Encoding /BaseEncoding "
+           b"/WinAnsiEncoding /Differences [128 /fi /fl] >> /FontDescriptor 6 0 R "
+           b"/ToUnicode 8 0 R >>"
+           % " ".join(map(str, widths + [0] * (128 - 127) + ligatures)).encode(),
+        6: b"<< /Type /FontDescriptor /FontName /ABCDEF+LiberationSans /Flags 32 "
+           b"/FontBBox [%s] /ItalicAngle 0 /Ascent 718 /Descent -207 /CapHeight 718 "
+           b"/StemV 80 /FontFile2 7 0 R >>" % " ".join(map(str, bbox)).encode(),
+        7: stream(b"/Length1 %d" % len(data), data),
+        8: stream(b"", cmap),
+    }
+    write_objects(path, objects)
+
+
 def write_objects(path, objects):
     save_pdf(path, objects)
 

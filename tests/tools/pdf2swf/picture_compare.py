@@ -43,3 +43,22 @@ def mean_difference(path_a, path_b):
     difference(), it also sees edges that are only softer."""
     a, b = load(path_a), load(path_b)
     return float(numpy.abs(blur(a) - blur(b)).mean())
+
+
+def vertical_shift(path_a, path_b, reach=1.5, step=0.125):
+    """How many pixels picture a sits below picture b (negative: above), to the step: the
+    shift of a, by linear interpolation between rows, that brings it nearest to b."""
+    a, b = load(path_a), load(path_b)
+    rows = numpy.arange(a.shape[0])
+    inner = slice(int(numpy.ceil(reach)) + 1, a.shape[0] - int(numpy.ceil(reach)) - 1)
+
+    def moved_up(by):
+        at = numpy.clip(rows + by, 0, a.shape[0] - 1)
+        low = numpy.floor(at).astype(int)
+        high = numpy.minimum(low + 1, a.shape[0] - 1)
+        part = (at - low)[:, None, None]
+        return a[low] * (1 - part) + a[high] * part
+
+    shifts = numpy.arange(-reach, reach + step / 2, step)
+    errors = [float(((moved_up(s) - b)[inner] ** 2).mean()) for s in shifts]
+    return float(shifts[int(numpy.argmin(errors))])

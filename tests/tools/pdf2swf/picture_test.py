@@ -39,6 +39,7 @@ LIMITS = {
     "text_truetype": (1.0, 0.75),
     "text_type1": (1.0, 0.75),
     "text_cff": (1.0, 0.75),
+    "text_baselines": (None, 0.75),
     "stars": (0.5, 0.25),
     "clip": (0.5, 0.25),
     "dashes": (0.5, 0.25),
@@ -46,9 +47,10 @@ LIMITS = {
     "image_mask": (1.5, 0.75),
     "gradient": (0.5, 0.25),
     "blend": (0.5, 0.5),
+    "patterns": (0.5, 0.25),
 }
 # Fixtures with what SWF cannot show, drawn by poppler's renderer as a bitmap.
-NEEDS_FALLBACK = ("blend",)
+NEEDS_FALLBACK = ("blend", "patterns")
 # Fixtures whose colours tell red from blue, so a red/blue swap of the whole picture is
 # one of their faults too.
 RB_SWAP_FAULT = ("text_truetype", "stars", "jpeg", "gradient", "blend")
@@ -118,9 +120,10 @@ def render(pdf, scale, page=1):
     return base + ".png"
 
 
-def play(jobs, log=None, at="drawn", after_ms=500, click=None):
+def play(jobs, log=None, at="drawn", after_ms=500, click=None, keys=None):
     command = (["node", SHOT, "--at", at, "--after", str(after_ms)] +
                (["--click", "%d,%d" % click] if click else []) +
+               (["--keys", ",".join(keys)] if keys else []) +
                (["--log", log] if log else []) + jobs)
     subprocess.run(command, check=True, timeout=600)
 
@@ -163,6 +166,29 @@ class PictureTests(unittest.TestCase):
 
     def test_3x(self):
         self.check(3)
+
+
+class TextOffsetTests(unittest.TestCase):
+    """Text stands where poppler draws it. poppler sets each glyph's origin on the top of
+    its pixel row, up to a pixel above where the page puts it; the movie sets it on a third
+    of a stage pixel, poppler's row at 3x and within two thirds of a pixel of it at 1x.
+    A movie that set its glyphs exactly showed text_baselines 0.75 px low at both."""
+
+    MOST = {1: 2 / 3 + 0.125, 3: 0.25}  # pixels, at each scale; the measure's step is 1/8
+
+    @classmethod
+    def setUpClass(cls):
+        Pictures.make()
+
+    def test_text_is_not_below_poppler(self):
+        for name in [n for n in LIMITS if n.startswith("text_")]:
+            for scale in SCALES:
+                with self.subTest(fixture=name, scale=scale):
+                    low = picture_compare.vertical_shift(Pictures.shots[name, scale],
+                                                         Pictures.refs[name, None, scale])
+                    print("%-14s %dx  text %+.3f px below poppler's (at most %.3f)"
+                          % (name, scale, low, self.MOST[scale]), file=sys.stderr)
+                    self.assertLessEqual(abs(low), self.MOST[scale])
 
 
 class FaultTests(unittest.TestCase):
@@ -260,6 +286,72 @@ class LinkTests(unittest.TestCase):
         finally:
             if not keep:
                 shutil.rmtree(directory)
+
+
+class KeyTests(unittest.TestCase):
+    """The reader's keys page through the movie once it has the focus (a click on the
+    stage): the arrows, Page Up/Down, Home and End turn the pages and pause the timer, Space
+    pauses and resumes it. Each shot is judged by the page it shows, against poppler's
+    pictures of the four pages, one colour each. A "shot" waits for the change a key makes,
+    however long it takes; a "still" shot is taken once the stage has stayed the same for
+    STILL_MS (or when it changes)."""
+
+    # Several page intervals of the fast movie: a timer that still ran would turn a page.
+    STILL_MS = 2000
+
+    @classmethod
+    def setUpClass(cls):
+        keep = os.environ.get("PDF2SWF_PICTURES_KEEP")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+        cls.dir = tempfile.mkdtemp(prefix="pdf2swf-keys-", dir=keep)
+        cls.pdf = os.path.join(cls.dir, "four.pdf")
+        colours = (b"1 0 0", b"0 0.6 0", b"0 0 1", b"1 0.8 0")
+        image_pdf.write_pdf(cls.pdf, [((240, 160), b"%s rg 0 0 240 160 re f" % colour, b"", b"")
+                                      for colour in colours], {3: b"<< >>"})
+        cls.pages = [render(cls.pdf, 1, page=n) for n in range(1, 5)]
+
+    @classmethod
+    def tearDownClass(cls):
+        if not os.environ.get("PDF2SWF_PICTURES_KEEP"):
+            shutil.rmtree(cls.dir)
+
+    def shown(self, options, steps, name):
+        """The page (1-4) each shot among the steps shows."""
+        movie = os.path.join(self.dir, name + ".swf")
+        convert(self.pdf, movie, *options)
+        out = os.path.join(self.dir, name + ".png")
+        play([movie, "1", out], at="loaded", after_ms=self.STILL_MS, keys=steps)
+        pages = []
+        shots = sum(1 for step in steps if step in ("shot", "still"))
+        for n in range(1, shots + 1):
+            shot = "%s.%d.png" % (out[:-4], n)
+            differences = [picture_compare.difference(shot, page) for page in self.pages]
+            best = min(range(4), key=differences.__getitem__)
+            self.assertLessEqual(differences[best], limit("clip", 1), shot)
+            pages.append(best + 1)
+        return pages
+
+    def test_keys_turn_the_pages(self):
+        # After the last page and before the first, a key has nothing to turn to.
+        steps = ["End", "shot", "PageUp", "shot", "ArrowUp", "shot", "Home", "shot",
+                 "ArrowDown", "shot", "PageDown", "shot", "ArrowRight", "shot", "ArrowLeft",
+                 "shot", "End", "shot", "ArrowRight", "still", "Home", "shot", "ArrowLeft",
+                 "still"]
+        self.assertEqual(self.shown([], steps, "turned"), [4, 3, 2, 1, 2, 3, 4, 3, 4, 4, 1, 1])
+
+    def test_space_pauses_and_resumes_and_turning_pauses(self):
+        # Half a second a page. The first still shot may catch a turn the timer made as Space
+        # was pressed; the pages stand still from then on.
+        steps = ["Space", "still", "still", "Space", "shot", "ArrowRight", "shot", "still"]
+        paused, still, resumed, turned, still_turned = self.shown(["-s", "framerate=2"], steps,
+                                                                  "paused")
+        self.assertEqual(still, paused)
+        self.assertEqual(resumed, paused % 4 + 1)
+        # The next page, or the one after if the timer turned one as the key was pressed; on
+        # the last page the key has nothing to turn to (and its shot waits out CHANGE_MS).
+        self.assertIn(turned, {min(resumed + 1, 4), min(resumed % 4 + 2, 4)})
+        self.assertEqual(still_turned, turned)
 
 
 def write_linked_pdf(path):

@@ -148,15 +148,76 @@ def _push(*items):
     return b"\x96" + struct.pack("<H", len(body)) + body
 
 
-def page_timer(interval_ms):
-    """DoAction: stop(); clearInterval(pageTimer); pageTimer = setInterval(function () {
-    gotoAndStop(_currentframe % _totalframes + 1); }, interval_ms) -- the timeline stands
-    still and a timer steps it a page at a time, looping after the last page as a playing
-    movie does. Going back to frame 1 runs this again, hence the clearInterval."""
-    body = (_push("_currentframe") + b"\x1c" + _push("_totalframes") + b"\x1c" + b"\x3f" +
-            _push(1) + b"\x47" + b"\x9f\x01\x00\x00")
-    define = b"\x9b" + struct.pack("<H", 5) + b"\x00" + struct.pack("<HH", 0, len(body)) + body
-    code = (b"\x07" + _push("pageTimer") + b"\x1c" + _push(1, "clearInterval") + b"\x3d\x17" +
-            _push("pageTimer", interval_ms) + define + _push(2, "setInterval") + b"\x3d" +
-            b"\x1d" + b"\x00")
+def _function(body):
+    """DefineFunction of no name and no parameters, its body after it."""
+    return b"\x9b" + struct.pack("<H", 5) + b"\x00" + struct.pack("<HH", 0, len(body)) + body
+
+
+def _if(skip):
+    return b"\x9d" + struct.pack("<Hh", 2, skip)
+
+
+def _jump(skip):
+    return b"\x99" + struct.pack("<Hh", 2, skip)
+
+
+def first_frame(pace, interval_ms=0):
+    """DoAction of frame 1, for pace "timer" (the timeline stands still and a timer steps it
+    a page at a time, looping after the last page as a playing movie does), "timeline" (it
+    plays) or "stop" (-t: a stop at every frame):
+
+        stop();  // but on a playing timeline
+        if (!pageKeys) {  // frame 1 runs again whenever the pages come back to it
+            pageKeys = new Object();
+            pageKeys.onKeyDown = function () {
+                pageKey = Key.getCode();
+                if (pageKey == 39 || pageKey == 40 || pageKey == 34) { pause; nextFrame(); }
+                if (pageKey == 37 || pageKey == 38 || pageKey == 33) { pause; prevFrame(); }
+                if (pageKey == 36) { pause; gotoAndStop(1); }
+                if (pageKey == 35) { pause; gotoAndStop(_totalframes); }
+                if (pageKey == 32) { if (pagePaused) resume; else pause; }  // not with -t
+            };
+            Key.addListener(pageKeys);
+            pageStep = function () { gotoAndStop(_currentframe % _totalframes + 1); };
+            pageTimer = setInterval(pageStep, interval_ms);  // these two with a timer
+        }
+
+    pause is pagePaused = 1 and clearInterval(pageTimer) (timer) or stop() (timeline);
+    with -t nothing. resume is pagePaused = 0 and the setInterval again, or play()."""
+    start_timer = (_push("pageTimer", interval_ms, "pageStep") + b"\x1c" +
+                   _push(2, "setInterval") + b"\x3d\x1d")
+    pause, resume = b"", b""
+    if pace == "timer":
+        pause = (_push("pagePaused", 1) + b"\x1d" + _push("pageTimer") + b"\x1c" +
+                 _push(1, "clearInterval") + b"\x3d\x17")
+        resume = _push("pagePaused", 0) + b"\x1d" + start_timer
+    elif pace == "timeline":
+        pause = _push("pagePaused", 1) + b"\x1d\x07"
+        resume = _push("pagePaused", 0) + b"\x1d\x06"
+
+    def on_keys(keys, actions):
+        test = b""
+        for i, key in enumerate(keys):
+            test += _push("pageKey") + b"\x1c" + _push(key) + b"\x49" + (b"\x11" if i else b"")
+        return test + b"\x12" + _if(len(actions)) + actions
+
+    handler = (_push("pageKey", 0, "Key") + b"\x1c" + _push("getCode") + b"\x52\x1d" +
+               on_keys((39, 40, 34), pause + b"\x04") +
+               on_keys((37, 38, 33), pause + b"\x05") +
+               on_keys((36,), pause + b"\x81\x02\x00\x00\x00") +
+               on_keys((35,), pause + _push("_totalframes") + b"\x1c\x9f\x01\x00\x00"))
+    if pace != "stop":
+        toggle = (_push("pagePaused") + b"\x1c" + _if(len(pause) + 5) + pause +
+                  _jump(len(resume)) + resume)
+        handler += on_keys((32,), toggle)
+    once = (_push("pageKeys", "pageKeys", 0, "Object") + b"\x40\x1d\x1c" +
+            _push("onKeyDown") + _function(handler) + b"\x4f" +
+            _push("pageKeys") + b"\x1c" + _push(1, "Key") + b"\x1c" + _push("addListener") +
+            b"\x52\x17")
+    if pace == "timer":
+        step = (_push("_currentframe") + b"\x1c" + _push("_totalframes") + b"\x1c" + b"\x3f" +
+                _push(1) + b"\x47" + b"\x9f\x01\x00\x00")
+        once += _push("pageStep") + _function(step) + b"\x1d" + start_timer
+    code = ((b"" if pace == "timeline" else b"\x07") + _push("pageKeys") + b"\x1c" +
+            _if(len(once)) + once + b"\x00")
     return tag(DO_ACTION, code)

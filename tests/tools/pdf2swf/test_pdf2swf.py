@@ -15,6 +15,7 @@ import sys
 import tempfile
 import threading
 import time
+import unicodedata
 import unittest
 import zlib
 
@@ -619,15 +620,16 @@ class VectorTests(ToolCase):
         cases = [
             (["-z"], "CWS", 10, 2, 1),
             (["-T", "8", "-t"], "FWS", 8, 2, 2),
-            (["-p", "2", "-s", "zoom=144", "-s", "framerate=25"], "FWS", 10, 1, 0),
+            (["-p", "2", "-s", "zoom=144", "-s", "framerate=25"], "FWS", 10, 1, 1),
         ]
-        for args, signature, version, frames, stops in cases:
+        # DoActions: frame 1's (keys, and a timer or a stop), then a stop a frame with -t.
+        for args, signature, version, frames, actions in cases:
             with self.subTest(args=args):
                 movie = self.convert(two, *args)
                 self.assert_vector_movie(movie, frames)
                 self.assertEqual((movie.signature, movie.version), (signature, version))
                 self.assertEqual(movie.file_length, movie.uncompressed_length)
-                self.assertEqual(movie.tag_names().count("DoAction"), stops)
+                self.assertEqual(movie.tag_names().count("DoAction"), actions)
         self.assertEqual(movie.frame_size(), (8000, 16000))
         self.assertEqual(movie.header.FrameRate, 25 * 256)
 
@@ -792,6 +794,15 @@ class TextTests(ToolCase):
         self.assertEqual("".join(g.char for g in glyphs), "mammoth minimum")
         for g in glyphs:
             self.assertAlmostEqual(g.matrix[0] / g.matrix[3], 0.7, delta=0.01)
+
+    def test_ligatures_read_as_their_letters(self):
+        """A ligature glyph whose text is two letters takes the character Unicode has for the
+        pair, which search and copying read as the letters (compatibility normalization)."""
+        pdf = os.path.join(self.dir, "ligatures.pdf")
+        font_fixtures.write_ligature_pdf(pdf)
+        text = "".join(g.char for g in self.glyphs(self.convert(pdf)))
+        self.assertEqual(text, "\ufb01le \ufb02exible")
+        self.assertEqual(unicodedata.normalize("NFKC", text), "file flexible")
 
     def test_each_glyph_is_defined_once_per_movie(self):
         """Later pages add only the glyphs not seen before; a font shared by pages is one
@@ -1228,7 +1239,7 @@ class RobustnessTests(ToolCase):
 class PacingTests(ToolCase):
     """Page 1 shows at once and the pages keep the pace asked for, in both modes: players
     run frame 1 only after one frame interval, so a slow movie plays at 25 fps, stopped, and
-    a timer in frame 1 (hand-worked in ruffle_movies.page_timer) turns the pages."""
+    a timer in frame 1 (hand-worked in ruffle_movies.first_frame) turns the pages."""
 
     def frames(self, movie):
         """The DoAction payloads of each frame."""
@@ -1241,16 +1252,17 @@ class PacingTests(ToolCase):
         return frames[:-1]
 
     def test_frame_rate_and_stops(self):
-        timer = ruffle_movies.page_timer
+        def first(pace, interval_ms=0):
+            return ruffle_movies.first_frame(pace, interval_ms)[1]
         stop = b"\x07\x00"
         cases = [
-            ([], 25, [[timer(4000)[1]], [], []]),
-            (["-s", "framerate=0.5"], 25, [[timer(2000)[1]], [], []]),
-            (["-s", "framerate=1.7"], 25, [[timer(588)[1]], [], []]),
-            (["-s", "framerate=0.001"], 25, [[timer(256000)[1]], [], []]),
-            (["-s", "framerate=30"], 30, [[], [], []]),
-            (["-t"], 25, [[stop], [stop], [stop]]),
-            (["-t", "-s", "framerate=40"], 40, [[stop], [stop], [stop]]),
+            ([], 25, [[first("timer", 4000)], [], []]),
+            (["-s", "framerate=0.5"], 25, [[first("timer", 2000)], [], []]),
+            (["-s", "framerate=1.7"], 25, [[first("timer", 588)], [], []]),
+            (["-s", "framerate=0.001"], 25, [[first("timer", 256000)], [], []]),
+            (["-s", "framerate=30"], 30, [[first("timeline")], [], []]),
+            (["-t"], 25, [[first("stop")], [stop], [stop]]),
+            (["-t", "-s", "framerate=40"], 40, [[first("stop")], [stop], [stop]]),
         ]
         for args in ([], ["-s", "render=bitmap"]):
             for options, rate, frames in cases:

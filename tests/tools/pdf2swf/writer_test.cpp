@@ -79,6 +79,7 @@ int fillWinding(const std::vector<ShapePart>& parts, double x, double y) {
 } // namespace
 
 Q_DECLARE_METATYPE(pdf2swf::Contour)
+Q_DECLARE_METATYPE(pdf2swf::Placement)
 using Encoding = std::function<void(BitWriter&)>;
 Q_DECLARE_METATYPE(Encoding)
 
@@ -292,9 +293,22 @@ private slots:
         QCOMPARE(out.bytes(), expected);
     }
 
-    void clipPlacement() {
-        const std::vector<uint8_t> expected = {0x42, 3, 0, 0x34, 0x12, 9, 0};
-        QCOMPARE(placeObject2({0x1234, 3, false, 9}), expected);
+    void placements_data() {
+        QTest::addColumn<Placement>("placement");
+        QTest::addColumn<std::vector<uint8_t>>("expected");
+        QTest::newRow("clip layer") << Placement{0x1234, 3, false, 9, 0}
+                                    << std::vector<uint8_t>{0x42, 3, 0, 0x34, 0x12, 9, 0};
+        // HasRatio: the ratio follows the character (no matrix or colour transform between).
+        QTest::newRow("page with its ratio") << Placement{0x1234, 1, false, 0, 0x0102}
+                                             << std::vector<uint8_t>{0x12, 1, 0, 0x34, 0x12, 2, 1};
+        QTest::newRow("ratio and clip depth")
+            << Placement{7, 2, true, 5, 3} << std::vector<uint8_t>{0x53, 2, 0, 7, 0, 3, 0, 5, 0};
+    }
+
+    void placements() {
+        QFETCH(Placement, placement);
+        QFETCH(std::vector<uint8_t>, expected);
+        QCOMPARE(placeObject2(placement), expected);
     }
 
     void pageDrawingJoinsOnlyShapesApart() {

@@ -190,6 +190,7 @@ void Converter::convert() const {
                 frame.pageNumber = pages[i];
                 frame.firstId = ids.take(needed);
                 frame.first = i == 0;
+                frame.frame = static_cast<uint16_t>(i + 1);
                 worker.submit([this, &vectorWriter, frame, note = decision.note,
                                done = static_cast<int>(i) + 1, total, fonts = std::move(page.fonts),
                                drawing = std::move(page.drawing)] {
@@ -210,6 +211,7 @@ void Converter::convert() const {
         frame.widthTwips = widthTwips;
         frame.heightTwips = heightTwips;
         frame.first = i == 0;
+        frame.frame = static_cast<uint16_t>(i + 1);
         // Players refuse larger bitmaps: a page beyond their limits is rendered at the
         // finest resolution within them, and the shape stretches it over the page as usual.
         const double dpi = bitmapDpi * bitmapScaleWithinLimits(sizes[i].width * bitmapDpi / 72.0,

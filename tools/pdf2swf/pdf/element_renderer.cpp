@@ -28,10 +28,17 @@ public:
         setVectorAntialias(true);
     }
 
-    void select(const std::vector<size_t>& ordinals, size_t target, bool backdrop) {
-        ordinals_ = ordinals;
+    // `slice` is the part of the page rendered, in twips, whose top left pixel is page pixel
+    // (`sliceX`, `sliceY`) at `pixelsPerTwip`.
+    void select(const std::vector<ElementStart>& starts, size_t target, bool backdrop,
+                const TwipsRect& slice, int sliceX, int sliceY, double pixelsPerTwip) {
+        starts_ = starts;
         target_ = target;
         backdrop_ = backdrop;
+        slice_ = slice;
+        sliceX_ = sliceX;
+        sliceY_ = sliceY;
+        pixelsPerTwip_ = pixelsPerTwip;
     }
     // Everything wanted is drawn: the rest of the page can be left.
     bool finished() const { return finished_; }
@@ -46,7 +53,6 @@ public:
     void startPage(int pageNum, GfxState* state, XRef* pageXref) override {
         tracker_.startPage();
         type3Depth_ = 0;
-        opened_ = 0;
         inTarget_ = false;
         finished_ = false;
         SplashOutputDev::startPage(pageNum, state, pageXref);
@@ -184,7 +190,7 @@ public:
     bool tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* cat, GfxTilingPattern* tPat,
                            const double* mat, int x0, int y0, int x1, int y1, double xStep,
                            double yStep) override {
-        candidate(ElementTracker::Ends::AtRestore);
+        candidate(ElementTracker::Ends::AtRestore, clipOnPage(*state));
         return !drawing() || SplashOutputDev::tilingPatternFill(state, gfx, cat, tPat, mat, x0, y0,
                                                                 x1, y1, xStep, yStep);
     }
@@ -261,14 +267,51 @@ private:
 
     bool drawing() const { return !finished_ && (backdrop_ || inTarget_); }
 
-    // A call that may begin an element: it does when SwfOutputDev made it one.
-    void candidate(ElementTracker::Ends ends) {
-        const std::optional<size_t> ordinal = tracker_.candidate();
-        if (!ordinal || !std::binary_search(ordinals_.begin(), ordinals_.end(), *ordinal)) {
+    // The state's clip bounds in twips of the page.
+    TwipsRect clipOnPage(const GfxState& state) const {
+        double xMin, yMin, xMax, yMax;
+        state.getClipBBox(&xMin, &yMin, &xMax, &yMax);
+        return {(xMin + sliceX_) / pixelsPerTwip_, (yMin + sliceY_) / pixelsPerTwip_,
+                (xMax + sliceX_) / pixelsPerTwip_, (yMax + sliceY_) / pixelsPerTwip_};
+    }
+
+    const ElementStart* startAt(size_t ordinal) const {
+        const auto it = std::lower_bound(
+            starts_.begin(), starts_.end(), ordinal,
+            [](const ElementStart& start, size_t value) { return start.ordinal < value; });
+        return it != starts_.end() && it->ordinal == ordinal ? &*it : nullptr;
+    }
+
+    // Whether the page's tiling fill of this ordinal is one the slice left out: its clip
+    // within the slice is not the clip the fill at hand was given.
+    bool leftOut(size_t ordinal, const TwipsRect& clip) const {
+        const ElementStart* start = startAt(ordinal);
+        if (!start || !start->tilingClip) {
+            return false; // a call of any other kind is never left out
+        }
+        const TwipsRect& page = *start->tilingClip;
+        const TwipsRect seen{std::max(page.left, slice_.left), std::max(page.top, slice_.top),
+                             std::min(page.right, slice_.right),
+                             std::min(page.bottom, slice_.bottom)};
+        // Rounding between the two resolutions moves an edge by a pixel at most.
+        const double near = 2 / pixelsPerTwip_ + 2;
+        return std::abs(seen.left - clip.left) > near || std::abs(seen.top - clip.top) > near ||
+               std::abs(seen.right - clip.right) > near ||
+               std::abs(seen.bottom - clip.bottom) > near;
+    }
+
+    // A call that may begin an element: it does when SwfOutputDev made it one. A tiling fill
+    // gives its clip, to pass over the page's tiling fills this slice does not see.
+    void candidate(ElementTracker::Ends ends, std::optional<TwipsRect> clip = std::nullopt) {
+        std::optional<size_t> ordinal = tracker_.candidate();
+        while (ordinal && clip && leftOut(*ordinal, *clip)) {
+            ordinal = tracker_.candidate();
+        }
+        if (!ordinal || !startAt(*ordinal)) {
             return;
         }
         tracker_.open(ends);
-        inTarget_ = opened_++ == target_;
+        inTarget_ = *ordinal == starts_[target_].ordinal;
     }
 
     void closed() {
@@ -292,9 +335,12 @@ private:
     }
 
     ElementTracker tracker_;
-    std::vector<size_t> ordinals_;
+    std::vector<ElementStart> starts_;
     size_t target_ = 0;
-    size_t opened_ = 0;
+    TwipsRect slice_;
+    int sliceX_ = 0;
+    int sliceY_ = 0;
+    double pixelsPerTwip_ = 1;
     int type3Depth_ = 0; // Type 3 glyph procedures being run
     bool backdrop_ = false;
     bool inTarget_ = false;
@@ -338,7 +384,7 @@ ElementRenderer::ElementRenderer(const PdfDocument& document)
 ElementRenderer::~ElementRenderer() = default;
 
 ElementRenderer::Slice ElementRenderer::renderSlice(int pageNumber, double zoom,
-                                                    const std::vector<size_t>& ordinals,
+                                                    const std::vector<ElementStart>& starts,
                                                     size_t target, bool backdrop,
                                                     const TwipsRect& area, double pixelsPerTwip) {
     Slice slice;
@@ -350,7 +396,10 @@ ElementRenderer::Slice ElementRenderer::renderSlice(int pageNumber, double zoom,
     const int height =
         std::max(1, static_cast<int>(std::ceil(area.bottom * pixelsPerTwip)) - slice.y);
     ElementSplashDev& device = backdrop ? *onPaper_ : *clear_;
-    device.select(ordinals, target, backdrop);
+    device.select(starts, target, backdrop,
+                  {slice.x / pixelsPerTwip, slice.y / pixelsPerTwip,
+                   (slice.x + width) / pixelsPerTwip, (slice.y + height) / pixelsPerTwip},
+                  slice.x, slice.y, pixelsPerTwip);
     const double dpi = zoom * 20 * pixelsPerTwip;
     document_.popplerDocument().displayPageSlice(&device, pageNumber, dpi, dpi, 0, false, true,
                                                  false, slice.x, slice.y, width, height,
@@ -363,14 +412,14 @@ ElementRenderer::Slice ElementRenderer::renderSlice(int pageNumber, double zoom,
 }
 
 std::optional<ElementPixels> ElementRenderer::render(int pageNumber, double zoom,
-                                                     const std::vector<size_t>& ordinals,
+                                                     const std::vector<ElementStart>& starts,
                                                      size_t target, bool backdrop, TwipsRect area,
                                                      double pixelsPerTwip) {
     if (area.empty()) {
         return std::nullopt;
     }
     // The element alone first, to find what it covers.
-    Slice slice = renderSlice(pageNumber, zoom, ordinals, target, false, area,
+    Slice slice = renderSlice(pageNumber, zoom, starts, target, false, area,
                               fittingResolution(area, pixelsPerTwip));
     auto covered = [](const Slice& s, int& x0, int& y0, int& x1, int& y1) {
         const int w = s.bitmap->getWidth();
@@ -402,12 +451,12 @@ std::optional<ElementPixels> ElementRenderer::render(int pageNumber, double zoom
         const TwipsRect wider{
             std::max(area.left, tight.left - 1 / k), std::max(area.top, tight.top - 1 / k),
             std::min(area.right, tight.right + 1 / k), std::min(area.bottom, tight.bottom + 1 / k)};
-        slice = renderSlice(pageNumber, zoom, ordinals, target, backdrop, wider, sharper);
+        slice = renderSlice(pageNumber, zoom, starts, target, backdrop, wider, sharper);
         if (!backdrop && !covered(slice, x0, y0, x1, y1)) {
             return std::nullopt;
         }
     } else if (backdrop) {
-        slice = renderSlice(pageNumber, zoom, ordinals, target, backdrop, tight, sharper);
+        slice = renderSlice(pageNumber, zoom, starts, target, backdrop, tight, sharper);
         if (!backdrop && !covered(slice, x0, y0, x1, y1)) {
             return std::nullopt;
         }

@@ -20,6 +20,15 @@ struct TwipsRect {
     bool empty() const { return right <= left || bottom <= top; }
 };
 
+// Where an element begins: the ordinal of the call that began it (see ElementTracker) and, for
+// a tiling pattern fill, the bounds of the clip it fills, on the page. poppler leaves out a
+// tiling fill whose clip holds nothing, and a slice of the page clips away fills that lie
+// wholly outside it: the renderer tells those from the ones it is given by their clips.
+struct ElementStart {
+    size_t ordinal = 0;
+    std::optional<TwipsRect> tilingClip;
+};
+
 // One element as poppler's renderer draws it: B, G, R, alpha pixels (not premultiplied), top
 // row first, covering the rectangle from (`left`, `top`) in twips, `twipsPerPixel` a side.
 struct ElementPixels {
@@ -43,18 +52,17 @@ public:
     ElementRenderer(const ElementRenderer&) = delete;
     ElementRenderer& operator=(const ElementRenderer&) = delete;
 
-    // `ordinals`: the candidate ordinals (see ElementTracker) of the page's elements;
-    // `target` indexes them. `area` bounds the element on the page, `pixelsPerTwip` is the
-    // resolution wanted, lowered where the players' bitmap limits ask. With `backdrop` the
-    // pixels are opaque: the page so far with the element over it. None when the element
-    // leaves nothing visible.
+    // `starts`: where the page's elements begin, in page order; `target` indexes them. `area`
+    // bounds the element on the page, `pixelsPerTwip` is the resolution wanted, lowered where the
+    // players' bitmap limits ask. With `backdrop` the pixels are opaque: the page so far with the
+    // element over it. None when the element leaves nothing visible.
     std::optional<ElementPixels> render(int pageNumber, double zoom,
-                                        const std::vector<size_t>& ordinals, size_t target,
+                                        const std::vector<ElementStart>& starts, size_t target,
                                         bool backdrop, TwipsRect area, double pixelsPerTwip);
 
 private:
     struct Slice;
-    Slice renderSlice(int pageNumber, double zoom, const std::vector<size_t>& ordinals,
+    Slice renderSlice(int pageNumber, double zoom, const std::vector<ElementStart>& starts,
                       size_t target, bool backdrop, const TwipsRect& area, double pixelsPerTwip);
 
     const PdfDocument& document_;

@@ -2,8 +2,10 @@
 
 #include <GfxFont.h>
 #include <GfxState.h>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 namespace pdf2swf {
 
@@ -17,6 +19,14 @@ using Affine = std::array<double, 6>;
 constexpr uint16_t kPrivateUseFirst = 0xE000;
 constexpr uint16_t kPrivateUseCount = 0x1900;
 
+// poppler's renderer sets each glyph's origin on the top edge of the device pixel row it falls
+// in: it keeps quarters of a pixel along a line but drops the fraction down the page, so its
+// text stands up to a pixel above where the page puts it, at any resolution. A movie is shown
+// at any size, so no one grid matches poppler's at all of them: origins go up to the grid of
+// a third of a stage pixel, which is poppler's at three times the stage size and within a
+// third of a pixel of it at the stage's own (measured in the picture tests at both).
+constexpr double kGlyphRowTwips = 20.0 / 3;
+
 Affine multiply(const Affine& first, const Affine& then) {
     return {then[0] * first[0] + then[2] * first[1],
             then[1] * first[0] + then[3] * first[1],
@@ -26,8 +36,30 @@ Affine multiply(const Affine& first, const Affine& then) {
             then[1] * first[4] + then[3] * first[5] + then[5]};
 }
 
+// The ligatures Unicode has one character for, U+FB00 to U+FB06, by the letters they join.
+struct Ligature {
+    std::u32string_view letters;
+    char16_t character;
+};
+constexpr std::array<Ligature, 7> kLigatures{{{U"ff", 0xFB00},
+                                              {U"fi", 0xFB01},
+                                              {U"fl", 0xFB02},
+                                              {U"ffi", 0xFB03},
+                                              {U"ffl", 0xFB04},
+                                              {U"\u017Ft", 0xFB05},
+                                              {U"st", 0xFB06}}};
+
 uint16_t playerCode(const Unicode* unicode, int length, uint32_t glyph) {
-    // A ligature keeps its first letter: a glyph carries one code.
+    // A glyph carries one code: a ligature Unicode has a character for takes that character,
+    // which search and copying read as its letters; any other keeps its first letter.
+    if (length > 1) {
+        for (const Ligature& ligature : kLigatures) {
+            if (std::equal(unicode, unicode + length, ligature.letters.begin(),
+                           ligature.letters.end())) {
+                return ligature.character;
+            }
+        }
+    }
     if (length > 0 && unicode[0] > 0 && unicode[0] <= 0xFFFF &&
         !(unicode[0] >= 0xD800 && unicode[0] <= 0xDFFF)) {
         return static_cast<uint16_t>(unicode[0]);
@@ -73,6 +105,8 @@ GlyphPlacer::Outcome GlyphPlacer::place(GfxState* state, XRef* xref, double x, d
     glyph.yy = em[3];
     glyph.x = toStage[0] * ux + toStage[2] * uy + toStage[4];
     glyph.y = toStage[1] * ux + toStage[3] * uy + toStage[5];
+    // A hair above the row, so that an origin on it is not moved a row up by rounding.
+    glyph.y = std::floor(glyph.y / kGlyphRowTwips + 1e-6) * kGlyphRowTwips;
 
     GfxRGB rgb;
     state->getFillRGB(&rgb);

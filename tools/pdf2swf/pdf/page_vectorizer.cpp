@@ -102,16 +102,15 @@ PageVectorizer::showElements(int pageNumber, double dpi, double pageArea, PageDr
     if (elements.size() > kMaxElements) {
         return "more than " + std::to_string(kMaxElements) + " elements SWF cannot show";
     }
-    std::vector<size_t> ordinals;
+    std::vector<ElementStart> starts;
     for (const auto& element : elements) {
-        ordinals.push_back(element.ordinal);
+        starts.push_back({element.ordinal, element.tilingClip});
     }
     std::vector<std::optional<ElementPixels>> rendered;
     double covered = 0;
     for (size_t i = 0; i < elements.size(); ++i) {
-        rendered.push_back(elementRenderer_->render(pageNumber, dpi, ordinals, i,
-                                                    elements[i].backdrop, elements[i].area,
-                                                    oversample_ / 20));
+        rendered.push_back(elementRenderer_->render(
+            pageNumber, dpi, starts, i, elements[i].backdrop, elements[i].area, oversample_ / 20));
         if (const auto& pixels = rendered.back()) {
             covered += double(pixels->width) * pixels->height * pixels->twipsPerPixel *
                        pixels->twipsPerPixel;

@@ -708,8 +708,10 @@ bool SwfOutputDev::tilingPatternFill(GfxState* state, Gfx*, Catalog*, GfxTilingP
                                      const double*, int, int, int, int, double, double) {
     // Drawn cell by cell, a fine pattern would take thousands of shapes.
     if (!covered(state)) {
-        beginElement(state, tracker_.candidate(), ElementTracker::Ends::AtRestore,
-                     "a tiling pattern", false);
+        if (beginElement(state, tracker_.candidate(), ElementTracker::Ends::AtRestore,
+                         "a tiling pattern", false)) {
+            elements_.back().tilingClip = pageClip(state);
+        }
     }
     return true;
 }
@@ -826,15 +828,19 @@ void SwfOutputDev::setSoftMask(GfxState*, const double*, bool, Function*, GfxCol
     tracker_.softMaskSet();
 }
 
+TwipsRect SwfOutputDev::pageClip(GfxState* state) const {
+    double xMin, yMin, xMax, yMax;
+    state->getClipBBox(&xMin, &yMin, &xMax, &yMax);
+    return {std::max(xMin, 0.0), std::max(yMin, 0.0), std::min(xMax, double(widthTwips_)),
+            std::min(yMax, double(heightTwips_))};
+}
+
 bool SwfOutputDev::covered(GfxState* state) {
     if (!tracker_.inside()) {
         return false;
     }
-    double xMin, yMin, xMax, yMax;
-    state->getClipBBox(&xMin, &yMin, &xMax, &yMax);
     TwipsRect& area = elements_.back().area;
-    const TwipsRect clip{std::max(xMin, 0.0), std::max(yMin, 0.0),
-                         std::min(xMax, double(widthTwips_)), std::min(yMax, double(heightTwips_))};
+    const TwipsRect clip = pageClip(state);
     if (clip.empty()) {
         return true;
     }
@@ -847,17 +853,18 @@ bool SwfOutputDev::covered(GfxState* state) {
     return true;
 }
 
-void SwfOutputDev::beginElement(GfxState* state, std::optional<size_t> ordinal,
+bool SwfOutputDev::beginElement(GfxState* state, std::optional<size_t> ordinal,
                                 ElementTracker::Ends ends, const std::string& reason,
                                 bool backdrop) {
     // poppler's renderer keeps drawn Type 3 glyphs and would not run the procedure again.
     if (type3Depth_ > 0) {
         unsupported(reason + " in a Type 3 glyph");
-        return;
+        return false;
     }
     tracker_.open(ends);
-    elements_.push_back({*ordinal, reason, backdrop, {}});
+    elements_.push_back({*ordinal, reason, backdrop, {}, std::nullopt});
     covered(state);
+    return true;
 }
 
 void SwfOutputDev::endElement() {

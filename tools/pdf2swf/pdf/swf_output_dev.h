@@ -42,8 +42,9 @@ public:
     struct FallbackElement {
         size_t ordinal = 0; // the call that began it, as ElementTracker counts them
         std::string reason;
-        bool backdrop = false; // it blends with what lies under it
-        TwipsRect area;        // the clip's bounds wherever it paints, on the page
+        bool backdrop = false;               // it blends with what lies under it
+        TwipsRect area;                      // the clip's bounds wherever it paints, on the page
+        std::optional<TwipsRect> tilingClip; // a tiling fill's clip, on the page
     };
 
     // Whether a transparency group changes the page from drawing its contents one by one.
@@ -190,10 +191,13 @@ private:
     void clipPath(GfxState* state, FillRule rule);
     // Records why the page cannot be drawn as vectors; drawing stops.
     void unsupported(const std::string& reason);
+    // The state's clip bounds, cut to the page.
+    TwipsRect pageClip(GfxState* state) const;
     // Inside a fallback element, whose bitmap shows what the call paints: notes where.
     bool covered(GfxState* state);
-    // A call SWF cannot show begins a fallback element, unless one is open already.
-    void beginElement(GfxState* state, std::optional<size_t> ordinal, ElementTracker::Ends ends,
+    // A call SWF cannot show begins a fallback element, unless one is open already; whether
+    // it did.
+    bool beginElement(GfxState* state, std::optional<size_t> ordinal, ElementTracker::Ends ends,
                       const std::string& reason, bool backdrop);
     void endElement();
 

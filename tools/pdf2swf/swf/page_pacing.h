@@ -1,5 +1,7 @@
 #pragma once
 
+#include "actions.h"
+
 #include <cstdint>
 
 namespace pdf2swf {
@@ -7,7 +9,8 @@ namespace pdf2swf {
 class SwfTagWriter;
 
 // How the movie goes from page to page: one page per interval of the frame rate asked for,
-// back to the first after the last, or a stop at every page.
+// back to the first after the last, or a stop at every page; and the reader's keys, which
+// turn the pages and pause and resume them (see firstFrameActions).
 //
 // Players run frame 1 only once one frame interval has passed, so at the default 0.25
 // frames per second the first page would appear after 4 s. A movie slower than
@@ -25,8 +28,7 @@ public:
 
 private:
     double headerFrameRate_;
-    bool stopEveryPage_;
-    int32_t timerMs_ = 0; // 0: the timeline plays at the header's rate
+    PageControl control_;
 };
 
 } // namespace pdf2swf

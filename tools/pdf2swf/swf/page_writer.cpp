@@ -68,7 +68,7 @@ std::string PageWriter::write(const FramePage& page, Bitmap bitmap) {
     if (!page.first) {
         swf_.removeObject2(kPageDepth);
     }
-    swf_.placeObject2(page.shapeId, kPageDepth);
+    swf_.placeObject2(page.shapeId, kPageDepth, page.frame);
     pacing_.writeFrameActions(swf_, page.first);
     swf_.showFrame();
     return "page " + std::to_string(page.pageNumber) + ": bitmap " + std::to_string(width) + "x" +

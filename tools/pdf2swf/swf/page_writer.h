@@ -24,6 +24,7 @@ struct FramePage {
     int32_t widthTwips = 0;
     int32_t heightTwips = 0;
     bool first = false;
+    uint16_t frame = 1; // the movie's frame, counted from 1
 };
 
 // Writes one frame per rendered page: the page bitmap (lossless when it has at most 256

@@ -95,8 +95,8 @@ void SwfTagWriter::defineBitmapShape(uint16_t shapeId, uint16_t bitmapId, int32_
     tag(kDefineShape, body.bytes());
 }
 
-void SwfTagWriter::placeObject2(uint16_t characterId, uint16_t depth) {
-    tag(kPlaceObject2, pdf2swf::placeObject2({characterId, depth, false, 0}));
+void SwfTagWriter::placeObject2(uint16_t characterId, uint16_t depth, uint16_t ratio) {
+    tag(kPlaceObject2, pdf2swf::placeObject2({characterId, depth, false, 0, ratio}));
 }
 
 void SwfTagWriter::removeObject2(uint16_t depth) {

@@ -37,7 +37,7 @@ public:
                            int32_t heightTwips, int bitmapWidth, int bitmapHeight);
     // Places a character at a free depth. Players keep a sprite where another character is
     // placed over it, so a page's object is removed before the next takes its depth.
-    void placeObject2(uint16_t characterId, uint16_t depth);
+    void placeObject2(uint16_t characterId, uint16_t depth, uint16_t ratio = 0);
     void removeObject2(uint16_t depth);
     void doActionStop();
     // A DoAction of `actions`, which lack their closing ActionEndFlag.

@@ -88,7 +88,9 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
     if (!frame.first) {
         swf_.removeObject2(kPageDepth);
     }
-    swf_.placeObject2(spriteId, kPageDepth);
+    // Each page's placement has a ratio of its own, so that going back to a page replaces
+    // the sprite of the page shown.
+    swf_.placeObject2(spriteId, kPageDepth, frame.frame);
     pacing_.writeFrameActions(swf_, frame.first);
     swf_.showFrame();
     const size_t shapes = layers.size() - texts;

@@ -2,8 +2,8 @@
 // Plays SWF movies in Ruffle inside Debian's headless chromium and writes a PNG of exactly
 // the stage for each.
 //
-// Usage: ruffle_shot.js [--at drawn|loaded] [--after MS] [--click X,Y] [--log FILE]
-//                       MOVIE.swf SCALE OUT.png [...]
+// Usage: ruffle_shot.js [--at drawn|loaded] [--after MS] [--click X,Y | --keys K,...]
+//                       [--log FILE] MOVIE.swf SCALE OUT.png [...]
 //
 // Each movie is shown at its stage size times SCALE, in CSS pixels at a device pixel ratio
 // of 1, so a 612x792 pt stage at scale 3 gives a 1836x2376 PNG, the size of
@@ -14,6 +14,13 @@
 // the movie shows on loading).
 // --click X,Y (with --at loaded) clicks the stage at (X, Y), in stage pixels, MS after
 // loading, and takes the shot MS after the click.
+// --keys K1,K2,... (with --at loaded) focuses the movie MS after loading by clicking the
+// middle of its stage, then takes each step in turn: a key name (as Playwright names them:
+// ArrowRight, PageDown, Home, End, Space ...) is pressed; "shot" waits until the stage
+// differs from the last shot (or from the stage after the click) and has stopped changing,
+// for as long as that takes up to CHANGE_MS; "still" does the same but waits MS at most, so
+// that a stage that does not change is shot after MS. Each writes OUT with the shot's number
+// before its extension (pages.png: pages.1.png, pages.2.png ...).
 // --log FILE appends one JSON line per movie: its stage, frame rate and when (ms after the
 // load started) the event came and the stage first changed.
 'use strict';
@@ -28,6 +35,8 @@ const RUFFLE = path.join(__dirname, 'node_modules', '@ruffle-rs', 'ruffle');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const PARALLEL = Number(process.env.RUFFLE_SHOT_PARALLEL || 3);
 const POLL_MS = 50;
+// Long enough for any change a key or timer makes to show, on the slowest machine.
+const CHANGE_MS = 30000;
 
 // Stage size in twips and frame rate, read from the SWF header (FWS or zlib's CWS).
 function movieHeader(file) {
@@ -138,6 +147,42 @@ function sameBuffers(a, b) {
     return a && b && a.length === b.length && a.equals(b);
 }
 
+// Without a graphics card, Ruffle's first mouseover opens a notice over the stage that would
+// take a click: let it open, then close it, and click.
+async function clickStage(page, x, y) {
+    await page.mouse.move(x, y);
+    await page.evaluate(() => {
+        for (const player of document.querySelectorAll('#stage > *')) {
+            const notice = player.shadowRoot &&
+                player.shadowRoot.getElementById('hardware-acceleration-modal');
+            if (notice) {
+                notice.classList.add('hidden');
+            }
+        }
+    });
+    await page.mouse.click(x, y);
+}
+
+// The stage once it differs from `last` and has stopped changing, or as it is after `waitMs`.
+async function nextPicture(page, clip, last, waitMs) {
+    const deadline = Date.now() + waitMs;
+    let previous = null;
+    for (;;) {
+        await page.waitForTimeout(POLL_MS);
+        const next = await page.screenshot({clip, type: 'png'});
+        const changed = !sameBuffers(next, last);
+        if ((changed && sameBuffers(next, previous)) || Date.now() > deadline) {
+            return next;
+        }
+        previous = next;
+    }
+}
+
+function numbered(out, n) {
+    const extension = path.extname(out);
+    return out.slice(0, out.length - extension.length) + `.${n}` + extension;
+}
+
 async function shoot(browser, job, log) {
     const header = movieHeader(job.movie);
     const width = Math.round(header.widthTwips / 20 * job.scale);
@@ -161,20 +206,22 @@ async function shoot(browser, job, log) {
             await page.waitForTimeout(job.after);
             if (job.click) {
                 const [x, y] = job.click.map((v) => v * job.scale);
-                // Without a graphics card, Ruffle's first mouseover opens a notice over the
-                // stage that would take the click: let it open, then close it.
-                await page.mouse.move(x, y);
-                await page.evaluate(() => {
-                    for (const player of document.querySelectorAll('#stage > *')) {
-                        const notice = player.shadowRoot &&
-                            player.shadowRoot.getElementById('hardware-acceleration-modal');
-                        if (notice) {
-                            notice.classList.add('hidden');
-                        }
-                    }
-                });
-                await page.mouse.click(x, y);
+                await clickStage(page, x, y);
                 await page.waitForTimeout(job.after);
+            }
+            if (job.keys) {
+                await clickStage(page, width / 2, height / 2);
+                let last = await page.screenshot({clip, type: 'png'});
+                let shots = 0;
+                for (const step of job.keys) {
+                    if (step === 'shot' || step === 'still') {
+                        last = await nextPicture(page, clip, last,
+                                                 step === 'shot' ? CHANGE_MS : job.after);
+                        fs.writeFileSync(numbered(job.out, ++shots), last);
+                    } else {
+                        await page.keyboard.press(step);
+                    }
+                }
             }
         }
         let shot = await page.screenshot({clip, type: 'png'});
@@ -217,6 +264,7 @@ async function main() {
     let log = null;
     let after = 500;
     let click = null;
+    let keys = null;
     while (args.length && args[0].startsWith('--')) {
         const option = args.shift();
         if (option === '--at') {
@@ -225,6 +273,8 @@ async function main() {
             after = Number(args.shift());
         } else if (option === '--click') {
             click = args.shift().split(',').map(Number);
+        } else if (option === '--keys') {
+            keys = args.shift().split(',');
         } else if (option === '--log') {
             log = args.shift();
         } else {
@@ -232,13 +282,14 @@ async function main() {
         }
     }
     if (args.length === 0 || args.length % 3 !== 0 || !['drawn', 'loaded'].includes(at) ||
-        (click && (at !== 'loaded' || click.length !== 2 || click.some(Number.isNaN)))) {
-        process.stderr.write('usage: ruffle_shot.js [--at drawn|loaded] [--after MS] [--click X,Y] [--log FILE] MOVIE.swf SCALE OUT.png [...]\n');
+        (click && (at !== 'loaded' || click.length !== 2 || click.some(Number.isNaN))) ||
+        (keys && (at !== 'loaded' || click))) {
+        process.stderr.write('usage: ruffle_shot.js [--at drawn|loaded] [--after MS] [--click X,Y | --keys K,...] [--log FILE] MOVIE.swf SCALE OUT.png [...]\n');
         process.exit(2);
     }
     const jobs = [];
     for (let i = 0; i < args.length; i += 3) {
-        jobs.push({index: jobs.length, movie: path.resolve(args[i]), scale: Number(args[i + 1]), out: args[i + 2], at, after, click});
+        jobs.push({index: jobs.length, movie: path.resolve(args[i]), scale: Number(args[i + 1]), out: args[i + 2], at, after, click, keys});
     }
     const server = await startServer(jobs.map((job) => job.movie));
     const base = `http://127.0.0.1:${server.address().port}`;
