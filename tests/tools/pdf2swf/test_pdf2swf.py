@@ -589,7 +589,6 @@ class VectorTests(ToolCase):
             (b" Q q ".join([b"/Multiply gs 0 0 1 rg 10 10 5 5 re f"] * 65),
              "more than 64 elements SWF cannot show"),
             (b"2 0 0 1 0 0 cm 2 w 10 10 m 100 100 l S", "a stroke under an uneven scale"),
-            (b"[0.001 0.001] 0 d 1 w 0 10 m 400 10 l S", "a dash pattern too fine"),
             (b"100000 0 0 100000 0 0 cm 0 0 m 100000 0 l 0 1 l f", "a path too far off the page"),
         ]
         for content, reason in cases:

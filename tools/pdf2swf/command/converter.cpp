@@ -171,9 +171,10 @@ void Converter::convert() const {
                 frame.firstId = ids.take(needed);
                 frame.first = i == 0;
                 const std::string bitmaps =
-                    page.bitmapElements.empty()
-                        ? ""
-                        : " (as bitmaps: " + joined(page.bitmapElements, "; ") + ")";
+                    (page.bitmapElements.empty()
+                         ? ""
+                         : " (as bitmaps: " + joined(page.bitmapElements, "; ") + ")") +
+                    (page.leftOut.empty() ? "" : " (left out: " + joined(page.leftOut, "; ") + ")");
                 worker.submit([this, &vectorWriter, frame, bitmaps, done = static_cast<int>(i) + 1,
                                total, fonts = std::move(page.fonts),
                                drawing = std::move(page.drawing)] {

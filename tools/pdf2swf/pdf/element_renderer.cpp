@@ -67,20 +67,27 @@ public:
         }
     }
 
+    // Every fill and stroke may be an element of its own.
     void fill(GfxState* state) override {
+        candidate(ElementTracker::Ends::WithTheCall);
         if (drawing()) {
             SplashOutputDev::fill(state);
         }
+        callDone();
     }
     void eoFill(GfxState* state) override {
+        candidate(ElementTracker::Ends::WithTheCall);
         if (drawing()) {
             SplashOutputDev::eoFill(state);
         }
+        callDone();
     }
     void stroke(GfxState* state) override {
+        candidate(ElementTracker::Ends::WithTheCall);
         if (drawing()) {
             SplashOutputDev::stroke(state);
         }
+        callDone();
     }
     void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,
                   double originY, CharCode code, int nBytes, const Unicode* u, int uLen) override {
@@ -97,7 +104,16 @@ public:
     bool beginType3Char(GfxState* state, double x, double y, double dx, double dy, CharCode code,
                         const Unicode* u, int uLen) override {
         // A glyph not drawn is skipped whole, so that no empty glyph is cached.
-        return !drawing() || SplashOutputDev::beginType3Char(state, x, y, dx, dy, code, u, uLen);
+        const bool skipped =
+            !drawing() || SplashOutputDev::beginType3Char(state, x, y, dx, dy, code, u, uLen);
+        if (!skipped) {
+            tracker_.beginGlyph();
+        }
+        return skipped;
+    }
+    void endType3Char(GfxState* state) override {
+        tracker_.endGlyph();
+        SplashOutputDev::endType3Char(state);
     }
 
     void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
@@ -245,6 +261,12 @@ private:
         }
         tracker_.open(ends);
         inTarget_ = opened_++ == target_;
+    }
+
+    void callDone() {
+        if (tracker_.callEnded()) {
+            closed();
+        }
     }
 
     void closed() {

@@ -7,7 +7,7 @@ void ElementTracker::startPage() {
 }
 
 std::optional<size_t> ElementTracker::candidate() {
-    if (open_) {
+    if (open_ || glyphs_ > 0) {
         return std::nullopt;
     }
     return candidates_++;
@@ -20,7 +20,7 @@ void ElementTracker::open(Ends ends) {
     groups_ = 0;
     if (ends == Ends::AtRestore) {
         endBelow_ = depth_;
-    } else {
+    } else if (ends == Ends::AtGroupPaint || ends == Ends::AtSoftMaskRestore) {
         // Opened by the group's beginning.
         groups_ = 1;
     }
@@ -29,6 +29,14 @@ void ElementTracker::open(Ends ends) {
 bool ElementTracker::restore() {
     --depth_;
     if (open_ && endBelow_ && depth_ < *endBelow_) {
+        open_ = false;
+        return true;
+    }
+    return false;
+}
+
+bool ElementTracker::callEnded() {
+    if (open_ && ends_ == Ends::WithTheCall) {
         open_ = false;
         return true;
     }

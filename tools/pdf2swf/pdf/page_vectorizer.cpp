@@ -36,7 +36,7 @@ PageVectorizer::PageVectorizer(const PdfDocument& document, const std::vector<in
     , elementRenderer_(std::make_unique<ElementRenderer>(document))
     , fontCache_(std::make_unique<FontCache>(fonts_))
     , glyphs_(std::make_unique<GlyphPlacer>(*fontCache_, fonts_))
-    , device_(std::make_unique<SwfOutputDev>(*glyphs_, jpegQuality)) {
+    , device_(std::make_unique<SwfOutputDev>(*glyphs_, jpegQuality, oversample)) {
     for (size_t i = 0; i < pages.size(); ++i) {
         frames_.emplace(pages[i], static_cast<int>(i));
     }
@@ -71,6 +71,7 @@ VectorPage PageVectorizer::draw(int pageNumber, double dpi, int32_t widthTwips, 
         device_->forgetPageBitmaps();
         return page;
     }
+    page.leftOut = device_->leftOut();
     addLinks(document_.popplerDocument(), pageNumber, device_->pageMatrix(), frames_, page.drawing);
     uint16_t fontId = takeIds(fonts_.waitingFonts());
     page.fonts = fonts_.commitPage([&fontId] { return fontId++; });

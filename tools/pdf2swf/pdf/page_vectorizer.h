@@ -28,6 +28,8 @@ struct VectorPage {
     std::vector<std::string> fallbackReasons;
     // Why each of its elements shown as a bitmap is one, in paint order.
     std::vector<std::string> bitmapElements;
+    // What it leaves out, and why.
+    std::vector<std::string> leftOut;
 };
 
 // Draws one page at a time into the writer's shapes and texts with SwfOutputDev. The fonts

@@ -4,6 +4,7 @@
 #include "image_reader.h"
 #include "matrix.h"
 #include "path_conversion.h"
+#include "pdf_limits.h"
 #include "shading_fill.h"
 
 #include <GfxFont.h>
@@ -20,28 +21,6 @@ namespace {
 constexpr double kUniformScale = 1.02;
 
 constexpr const char* kFarOff = "a path too far off the page";
-
-// Each dash is a contour of its own: beyond this many, a bitmap is the better picture.
-constexpr double kMaxDashPeriods = 20000;
-
-// The length of the contours' control polygons, which is at least that of the contours.
-double pathLength(const std::vector<Contour>& contours) {
-    double length = 0;
-    for (const Contour& c : contours) {
-        Point at = c.start;
-        for (const Segment& s : c.segments) {
-            if (s.curved) {
-                length += std::hypot(double(s.control.x) - at.x, double(s.control.y) - at.y) +
-                          std::hypot(double(s.to.x) - s.control.x, double(s.to.y) - s.control.y);
-            } else {
-                length += std::hypot(double(s.to.x) - at.x, double(s.to.y) - at.y);
-            }
-            at = s.to;
-        }
-        length += std::hypot(double(c.start.x) - at.x, double(c.start.y) - at.y);
-    }
-    return length;
-}
 
 Rgba rgba(const GfxRGB& rgb, double opacity) {
     return {colToByte(rgb.r), colToByte(rgb.g), colToByte(rgb.b),
@@ -152,6 +131,7 @@ void SwfOutputDev::startPage(int, GfxState* state, XRef* xref) {
     textStroke_.clear();
     textClip_.clear();
     reasons_.clear();
+    leftOut_.clear();
     states_.assign(1, DeviceState{});
     beyondPage_ = false;
     tracker_.startPage();
@@ -217,10 +197,28 @@ void SwfOutputDev::eoFill(GfxState* state) {
     fillPath(state, FillRule::EvenOdd);
 }
 
+std::optional<std::vector<ShapePart>>
+SwfOutputDev::boundedArea(const std::vector<Contour>& contours, FillRule rule) {
+    return fillArea(contours, rule, 1, {kMaxFillEdges, kMaxFillComparisons, kMaxFillCrossings});
+}
+
+void SwfOutputDev::paintAsElement(GfxState* state, std::optional<size_t> ordinal,
+                                  const std::string& reason) {
+    if (!ordinal) {
+        unsupported(reason);
+        return;
+    }
+    beginElement(state, ordinal, ElementTracker::Ends::WithTheCall, reason, false);
+    if (tracker_.callEnded()) {
+        endElement();
+    }
+}
+
 void SwfOutputDev::fillPath(GfxState* state, FillRule rule) {
     if (covered(state)) {
         return;
     }
+    const std::optional<size_t> ordinal = tracker_.candidate();
     GfxRGB rgb;
     state->getFillRGB(&rgb);
     Shape shape;
@@ -232,8 +230,13 @@ void SwfOutputDev::fillPath(GfxState* state, FillRule rule) {
         unsupported(kFarOff);
         return;
     }
+    auto parts = boundedArea(*contours, rule);
+    if (!parts) {
+        paintAsElement(state, ordinal, "a fill too costly to reduce to shapes");
+        return;
+    }
     checkReach(*contours, 0);
-    shape.parts = fillArea(*contours, rule, 1);
+    shape.parts = std::move(*parts);
     if (!shape.parts.empty()) {
         drawing_.paint(std::move(shape));
     }
@@ -243,15 +246,17 @@ void SwfOutputDev::stroke(GfxState* state) {
     if (covered(state)) {
         return;
     }
+    const std::optional<size_t> ordinal = tracker_.candidate();
     auto contours = toTwips(*state->getPath(), state->getCTM());
     if (!contours) {
         unsupported(kFarOff);
         return;
     }
-    strokeContours(state, std::move(*contours));
+    strokeContours(state, std::move(*contours), ordinal);
 }
 
-void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours) {
+void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours,
+                                  std::optional<size_t> ordinal) {
     const double* m = state->getCTM();
     const double scaleX = std::hypot(m[0], m[1]);
     const double scaleY = std::hypot(m[2], m[3]);
@@ -277,16 +282,16 @@ void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours
     const std::vector<double>& pattern = state->getLineDash(&phase);
     if (!pattern.empty()) {
         std::vector<double> twips;
-        double period = 0;
         for (double length : pattern) {
             twips.push_back(length * scale);
-            period += length * scale;
         }
-        if (period > 0 && pathLength(contours) / period > kMaxDashPeriods) {
-            unsupported("a dash pattern too fine to draw as shapes");
+        auto dashes =
+            dashed(contours, twips, phase * scale, line.cap == LineCap::Round, kMaxDashes);
+        if (!dashes) {
+            paintAsElement(state, ordinal, "a dash pattern too fine to draw as shapes");
             return;
         }
-        contours = dashed(contours, twips, phase * scale, line.cap == LineCap::Round);
+        contours = std::move(*dashes);
     }
     contours = withDots(std::move(contours), line.cap == LineCap::Round, m[0], m[1]);
     if (contours.empty()) {
@@ -346,7 +351,12 @@ void SwfOutputDev::clipPath(GfxState* state, FillRule rule) {
         unsupported(kFarOff);
         return;
     }
-    drawing_.beginClip(fillArea(*contours, rule, 1));
+    auto area = boundedArea(*contours, rule);
+    if (!area) {
+        unsupported("a clip too costly to reduce to shapes");
+        return;
+    }
+    drawing_.beginClip(std::move(*area));
     states_.back().clipLayers = drawing_.openClips();
 }
 
@@ -396,17 +406,19 @@ void SwfOutputDev::drawChar(GfxState* state, double x, double y, double, double,
 bool SwfOutputDev::beginType3Char(GfxState*, double, double, double, double, CharCode,
                                   const Unicode*, int) {
     ++type3Depth_;
+    tracker_.beginGlyph();
     return false;
 }
 
 void SwfOutputDev::endType3Char(GfxState*) {
     --type3Depth_;
+    tracker_.endGlyph();
 }
 
 void SwfOutputDev::endString(GfxState* state) {
     // The string's glyphs are stroked together, over their fills.
     if (!textStroke_.empty()) {
-        strokeContours(state, std::move(textStroke_));
+        strokeContours(state, std::move(textStroke_), std::nullopt);
         textStroke_.clear();
     }
 }
@@ -414,26 +426,52 @@ void SwfOutputDev::endString(GfxState* state) {
 void SwfOutputDev::endTextObject(GfxState*) {
     // Clipping text clips what follows the text object, until the state is restored.
     if (!textClip_.empty()) {
-        drawing_.beginClip(fillArea(textClip_, FillRule::NonZero, 1));
-        states_.back().clipLayers = drawing_.openClips();
+        auto area = boundedArea(textClip_, FillRule::NonZero);
         textClip_.clear();
+        if (!area) {
+            unsupported("a text clip too costly to reduce to shapes");
+            return;
+        }
+        drawing_.beginClip(std::move(*area));
+        states_.back().clipLayers = drawing_.openClips();
     }
 }
 
-void SwfOutputDev::showImage(
-    GfxState* state, Object* ref, uint32_t variant, Smoothing smoothing,
-    const std::function<BitmapTag(uint16_t id, int& width, int& height)>& read) {
+ImageSize SwfOutputDev::imageReadSize(GfxState* state, ImageSize own) const {
+    const double* m = state->getCTM();
+    const double pixelsPerTwip = oversample_ / 20;
+    return readSize(own, std::hypot(m[0], m[1]) * pixelsPerTwip,
+                    std::hypot(m[2], m[3]) * pixelsPerTwip);
+}
+
+bool SwfOutputDev::leftOutForSize(const std::string& what, int width, int height, int components) {
+    const std::optional<std::string> why = imageRefusal(width, height, components);
+    if (why) {
+        const std::string note = what + " " + *why;
+        if (std::find(leftOut_.begin(), leftOut_.end(), note) == leftOut_.end()) {
+            leftOut_.push_back(note);
+        }
+    }
+    return why.has_value();
+}
+
+void SwfOutputDev::showImage(GfxState* state, Object* ref, uint32_t variant, Smoothing smoothing,
+                             ImageSize size, const std::function<BitmapTag(uint16_t id)>& read) {
     std::optional<BitmapKey> key;
     if (ref && ref->isRef()) {
         key = BitmapKey{ref->getRef().num, ref->getRef().gen, variant};
-        if (const auto stored = bitmaps_.find(*key); stored != bitmaps_.end()) {
+        if (const auto stored = bitmaps_.find(*key); stored != bitmaps_.end() &&
+                                                     stored->second.width >= size.width &&
+                                                     stored->second.height >= size.height) {
             placeBitmap(state, stored->second, smoothing);
             return;
         }
     }
     StoredBitmap bitmap;
     bitmap.id = takeIds_(1);
-    drawing_.defineBitmap(read(bitmap.id, bitmap.width, bitmap.height));
+    bitmap.width = size.width;
+    bitmap.height = size.height;
+    drawing_.defineBitmap(read(bitmap.id));
     if (key) {
         bitmaps_[*key] = bitmap;
         pageBitmaps_.push_back(*key);
@@ -488,11 +526,13 @@ void SwfOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int 
     const Rgba color = rgba(rgb, state->getFillOpacity());
     const uint32_t variant = uint32_t(color.red) << 24 | uint32_t(color.green) << 16 |
                              uint32_t(color.blue) << 8 | color.alpha;
+    if (leftOutForSize("a stencil mask", width, height, 1)) {
+        return;
+    }
     const Smoothing smoothing = interpolate ? Smoothing::Always : Smoothing::Never;
-    showImage(state, ref, variant, smoothing, [&](uint16_t id, int& w, int& h) {
-        const ImagePixels pixels = readStencil(str, width, height, invert, color);
-        w = pixels.width;
-        h = pixels.height;
+    const ImageSize size = imageReadSize(state, {width, height});
+    showImage(state, ref, variant, smoothing, size, [&](uint16_t id) {
+        const ImagePixels pixels = readStencil(str, width, height, invert, color, size);
         return bitmapEncoder_.encode(id, pixels.bitmap(), true);
     });
 }
@@ -507,20 +547,22 @@ void SwfOutputDev::drawImage(GfxState* state, Object* ref, Stream* str, int widt
                              inlineImg);
         return;
     }
+    if (leftOutForSize("an image", width, height, colorMap->getNumPixelComps())) {
+        return;
+    }
     const double opacity = state->getFillOpacity();
     // The variant tells images drawn at another opacity apart.
     const auto variant = static_cast<uint32_t>(std::lround(opacity * 255));
-    showImage(state, ref, variant, imageSmoothing(interpolate), [&](uint16_t id, int& w, int& h) {
-        if (!maskColors && !inlineImg && opacity >= 1) {
+    const ImageSize size = imageReadSize(state, {width, height});
+    showImage(state, ref, variant, imageSmoothing(interpolate), size, [&](uint16_t id) {
+        // The JPEG data is kept only where the image is shown at its own size or larger.
+        if (!maskColors && !inlineImg && opacity >= 1 && size == ImageSize{width, height}) {
             if (auto jpeg = storedJpeg(str, width, height, *colorMap)) {
-                w = width;
-                h = height;
                 return BitmapEncoder::jpeg(id, *jpeg);
             }
         }
-        const ImagePixels pixels = readImage(str, width, height, *colorMap, maskColors, opacity);
-        w = pixels.width;
-        h = pixels.height;
+        const ImagePixels pixels =
+            readImage(str, width, height, *colorMap, maskColors, opacity, size);
         return bitmapEncoder_.encode(id, pixels.bitmap(), pixels.alpha);
     });
 }
@@ -531,13 +573,19 @@ void SwfOutputDev::drawMaskedImage(GfxState* state, Object* ref, Stream* str, in
     if (covered(state)) {
         return;
     }
+    if (leftOutForSize("an image", width, height, colorMap->getNumPixelComps()) ||
+        leftOutForSize("an image's mask", maskWidth, maskHeight, 1)) {
+        return;
+    }
     const double opacity = state->getFillOpacity();
+    // The finer of image and mask gives the picture its detail.
+    const ImageSize size =
+        imageReadSize(state, {std::max(width, maskWidth), std::max(height, maskHeight)});
     showImage(state, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
-              imageSmoothing(interpolate), [&](uint16_t id, int& w, int& h) {
-                  ImagePixels pixels = readImage(str, width, height, *colorMap, nullptr, opacity);
+              imageSmoothing(interpolate), size, [&](uint16_t id) {
+                  ImagePixels pixels =
+                      readImage(str, width, height, *colorMap, nullptr, opacity, size);
                   applyMask(pixels, maskStr, maskWidth, maskHeight, maskInvert);
-                  w = pixels.width;
-                  h = pixels.height;
                   return bitmapEncoder_.encode(id, pixels.bitmap(), true);
               });
 }
@@ -549,13 +597,19 @@ void SwfOutputDev::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str
     if (covered(state)) {
         return;
     }
+    if (leftOutForSize("an image", width, height, colorMap->getNumPixelComps()) ||
+        leftOutForSize("an image's soft mask", maskWidth, maskHeight,
+                       maskColorMap->getNumPixelComps())) {
+        return;
+    }
     const double opacity = state->getFillOpacity();
+    const ImageSize size =
+        imageReadSize(state, {std::max(width, maskWidth), std::max(height, maskHeight)});
     showImage(state, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
-              imageSmoothing(interpolate), [&](uint16_t id, int& w, int& h) {
-                  ImagePixels pixels = readImage(str, width, height, *colorMap, nullptr, opacity);
+              imageSmoothing(interpolate), size, [&](uint16_t id) {
+                  ImagePixels pixels =
+                      readImage(str, width, height, *colorMap, nullptr, opacity, size);
                   applySoftMask(pixels, maskStr, maskWidth, maskHeight, *maskColorMap);
-                  w = pixels.width;
-                  h = pixels.height;
                   return bitmapEncoder_.encode(id, pixels.bitmap(), true);
               });
 }

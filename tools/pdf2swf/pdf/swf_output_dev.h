@@ -5,6 +5,7 @@
 #include "element_tracker.h"
 #include "fill_area.h"
 #include "glyph_placer.h"
+#include "image_reader.h"
 #include "page_drawing.h"
 
 #include <OutputDev.h>
@@ -44,9 +45,12 @@ public:
     // Whether a transparency group changes the page from drawing its contents one by one.
     static bool groupNeeded(const GfxState& state, bool knockout);
 
-    SwfOutputDev(GlyphPlacer& glyphs, int jpegQuality)
+    // Images are read at no more than `oversample` times the stage resolution they are
+    // shown at.
+    SwfOutputDev(GlyphPlacer& glyphs, int jpegQuality, double oversample)
         : glyphs_(glyphs)
-        , bitmapEncoder_(jpegQuality) {}
+        , bitmapEncoder_(jpegQuality)
+        , oversample_(oversample) {}
 
     // Starts a page of the given size; drawing outside it is clipped away. Bitmaps take
     // their character ids from `takeIds(count)` as they are met.
@@ -54,6 +58,8 @@ public:
     PageDrawing takeDrawing();
     const std::vector<std::string>& fallbackReasons() const { return reasons_; }
     const std::vector<FallbackElement>& fallbackElements() const { return elements_; }
+    // What the page leaves out, and why: images whose declared size cannot be real.
+    const std::vector<std::string>& leftOut() const { return leftOut_; }
     // The page was not written as drawn: the bitmaps it defined are not in the movie.
     void forgetPageBitmaps();
     // Maps the page's default space to device twips.
@@ -143,15 +149,28 @@ private:
     static Smoothing imageSmoothing(bool interpolate) {
         return interpolate ? Smoothing::Always : Smoothing::BelowBlocks;
     }
-    // Shows the image's bitmap, made by `read` unless the movie holds it already.
+    // Shows the image's bitmap of `size`, made by `read` unless the movie holds it already
+    // at that size or larger.
     void showImage(GfxState* state, Object* ref, uint32_t variant, Smoothing smoothing,
-                   const std::function<BitmapTag(uint16_t id, int& width, int& height)>& read);
+                   ImageSize size, const std::function<BitmapTag(uint16_t id)>& read);
+    // The size an image whose own is `own` is read at, as the state shows it.
+    ImageSize imageReadSize(GfxState* state, ImageSize own) const;
+    // Whether an image or mask is left out for its declared size, saying so.
+    bool leftOutForSize(const std::string& what, int width, int height, int components);
     // A bitmap placed as the image space's unit square.
     void placeBitmap(GfxState* state, const StoredBitmap& bitmap, Smoothing smoothing);
 
     void fillPath(GfxState* state, FillRule rule);
-    // Strokes contours in twips with the state's line style.
-    void strokeContours(GfxState* state, std::vector<Contour> contours);
+    // Strokes contours in twips with the state's line style; `ordinal` is the call's as a
+    // candidate element (none for text).
+    void strokeContours(GfxState* state, std::vector<Contour> contours,
+                        std::optional<size_t> ordinal);
+    // The area of a fill or clip, or none when finding it costs more than its budget.
+    static std::optional<std::vector<ShapePart>> boundedArea(const std::vector<Contour>& contours,
+                                                             FillRule rule);
+    // A fill or stroke too costly to draw as shapes becomes an element of its own, or, where
+    // it cannot (text), makes the page a bitmap.
+    void paintAsElement(GfxState* state, std::optional<size_t> ordinal, const std::string& reason);
     // Notes whether the contours, widened by `margin`, reach beyond the page.
     void checkReach(const std::vector<Contour>& contours, double margin);
     void clipPath(GfxState* state, FillRule rule);
@@ -166,6 +185,7 @@ private:
 
     GlyphPlacer& glyphs_;
     BitmapEncoder bitmapEncoder_;
+    double oversample_;
     TakeIds takeIds_;
     std::map<BitmapKey, StoredBitmap> bitmaps_;
     std::vector<BitmapKey> pageBitmaps_; // the keys the page added
@@ -176,6 +196,7 @@ private:
     std::vector<Contour> textClip_;   // outlines of the text object's clipping glyphs
     std::vector<DeviceState> states_;
     std::vector<std::string> reasons_;
+    std::vector<std::string> leftOut_;
     ElementTracker tracker_;
     std::vector<FallbackElement> elements_;
     std::string groupReason_; // why the group about to begin cannot be drawn as its contents
