@@ -69,6 +69,62 @@ def dashes(path, zeros, rect=b"36 36 540 720"):
     write_drawing(path, [(LETTER, b"1 J 4 w 0 0 1 RG [%s] 0 d %s re S" % (pattern, rect))])
 
 
+# Fixtures at the fill and dash limits. Under `TWIPS` a user unit is a twip at the default
+# zoom, with y upwards, so that every point lands on a whole twip.
+TWIPS = b"0.05 0 0 0.05 0 0 cm "
+
+
+def comb(edges, tooth=200):
+    """A closed path of exactly `edges` edges that neither cross nor touch: teeth one twip
+    wide and `tooth` high, on a base below them."""
+    # 4 edges a tooth; down to the base, along it, and back up when the path is closed.
+    teeth, extra = divmod(edges - 3, 4)
+    ops = [b"0 0 m"]
+    for i in range(teeth):
+        ops.append(b"%d %d l %d %d l %d 0 l %d 0 l" % (2 * i, tooth, 2 * i + 1, tooth,
+                                                      2 * i + 1, 2 * i + 2))
+    width = 2 * teeth
+    ops.append(b"%d -10 l" % width)
+    # The base, split so that the count comes out exact.
+    ops += [b"%d -10 l" % (width - width * (k + 1) // (extra + 1)) for k in range(extra)]
+    ops.append(b"0 -10 l h f")
+    return (width // 20 + 20, tooth // 20 + 20), TWIPS + b"1 0 0 1 20 20 cm " + b" ".join(ops)
+
+
+def stacked_bars(count, width=2000):
+    """`count` bars of one twip, one above another a twip apart, each as wide as the others:
+    the fill's crossing test compares every pair of edges whose x-extents overlap, here
+    7 count^2 - 2 count pairs, and its inside test 4 edges a bar."""
+    ops = b" ".join(b"0 %d %d 1 re" % (2 * i, width) for i in range(count))
+    return (width // 20 + 20, count // 10 + 20), TWIPS + b"1 0 0 1 20 20 cm " + ops + b" f"
+
+
+def grid(groups, bars, extra=False):
+    """`groups` tall bars side by side, each crossed by `bars` short bars at 4 pairs of
+    edges; `extra` adds one short bar across the first tall bar (4 more). The groups lie
+    apart, so the crossing test compares few pairs."""
+    height = 4 * bars + 4
+    ops = []
+    for j in range(groups):
+        ops.append(b"%d 0 1 %d re" % (10 * j + 4, height))
+        ops += [b"%d %d 5 1 re" % (10 * j + 2, 4 * i + 4) for i in range(bars)]
+    if extra:
+        ops.append(b"2 2 5 1 re")
+    return ((10 * groups // 20 + 20, height // 20 + 20),
+            TWIPS + b"1 0 0 1 20 20 cm " + b" ".join(ops) + b" f")
+
+
+def dash_lines(passes):
+    """One stroke of lines under the pattern [2 2] (twips), which takes it through exactly
+    `passes` boundaries between dashes and gaps: 999 for each line of 2000 twips."""
+    full, rest = divmod(passes, 999)
+    lengths = [2000] * full + ([2 * rest + 2] if rest else [])
+    ops = b" ".join(b"0 %d m %d %d l" % (4 * i, length, 4 * i)
+                    for i, length in enumerate(lengths))
+    return ((120, len(lengths) // 5 + 20),
+            TWIPS + b"1 0 0 1 20 20 cm [2 2] 0 d 1 w 0 0 1 RG " + ops + b" S")
+
+
 def full_mask(width, height):
     """A soft mask's data in full, a disc on black, deflated: its size is real."""
     packer = zlib.compressobj(6)
