@@ -1205,14 +1205,20 @@ class BoundsTests(ToolCase):
         self.assertEqual([[p[0] for p in row] for row in ElementTests.argb(self, payload)],
                          [[0, 255], [255, 0]])
 
-        # A JPEG is kept as it is only where it is shown at its size or larger.
+        # A JPEG is kept as it is only where it is shown at its size or larger, and while
+        # its data (here deflated, whatever follows the JPEG's end) is at most 32 MiB.
         jpeg = image_pdf.photo_jpeg()
-        for place, kept, size in ((b"48 0 0 32 10 10", True, (96, 64)),
-                                  (b"24 0 0 16 10 10", False, (48, 32))):
-            with self.subTest(place=place):
+        most = 32 << 20
+        shown = b"48 0 0 32 10 10"
+        for place, data, kept, size in ((shown, jpeg, True, (96, 64)),
+                                        (b"24 0 0 16 10 10", jpeg, False, (48, 32)),
+                                        (shown, jpeg.ljust(most, b"\0"), True, (96, 64)),
+                                        (shown, jpeg.ljust(most + 1, b"\0"), False, (96, 64))):
+            with self.subTest(place=place, data=len(data)):
                 movie = self.convert(self.pdf_of(bounds_pdf.write_images, [image_pdf.stream(
                     bounds_pdf.IMAGE + b"/Width 96 /Height 64 /ColorSpace /DeviceRGB "
-                    b"/BitsPerComponent 8 /Filter /DCTDecode", jpeg)], b"q %s cm /X3 Do Q" % place))
+                    b"/BitsPerComponent 8 /Filter [/FlateDecode /DCTDecode]",
+                    zlib.compress(data))], b"q %s cm /X3 Do Q" % place))
                 [(code, payload)] = movie.bitmaps()
                 self.assertEqual(code, 21)
                 self.assertEqual(payload[2:] == jpeg, kept)

@@ -231,6 +231,10 @@ std::optional<std::vector<uint8_t>> storedJpeg(Stream* str, int width, int heigh
     encoded->reset();
     unsigned char buffer[65536];
     for (int n; (n = encoded->doGetChars(sizeof buffer, buffer)) > 0;) {
+        if (data.size() + size_t(n) > kMaxJpegBytes) {
+            encoded->close();
+            return std::nullopt;
+        }
         data.insert(data.end(), buffer, buffer + n);
     }
     encoded->close();

@@ -15,6 +15,9 @@ constexpr int64_t kMaxImageSide = int64_t(1) << 20;
 // Samples an image or mask may decode, all its rows together (image_reader): the time the
 // reading takes.
 constexpr int64_t kMaxImageSamples = int64_t(1) << 32;
+// Bytes a DCT-encoded image's data may take to be kept as it is (image_reader): the data
+// is read whole, whatever lies after the JPEG's end; past this it is decoded instead.
+constexpr size_t kMaxJpegBytes = size_t(32) << 20;
 
 // Edges, after flattening, a fill's reduction to simple polygons may take (the device's
 // fill budget, for fill_area).
