@@ -5,8 +5,8 @@ more than their page shows (tests/tools/pdf2swf/bounds_pdf.py makes each case), 
 input. One run each; figures are printed, never asserted.
 
 Usage: bench/pdf2swf/bench_bounds.py [--tool build/app/pdf2swf] [--before OTHER/pdf2swf]
-                                      [--timeout 120] [--cap-gb 8]
---before adds a column for another build (e.g. one from before the bounds). Every command
+                                      [--timeout 120] [--cap-gb 8] [--only TEXT]
+--only measures the cases whose name holds TEXT. --before adds a column for another build (e.g. one from before the bounds). Every command
 runs under a time limit and an address-space cap, so that a run that would take the
 machine's memory fails instead: such runs show as "over N GB" or "over N s".
 Goal: no page above 300 MB peak or 30 s, and never more than bitmap mode's peak + 100 MB.
@@ -56,6 +56,7 @@ def main():
     parser.add_argument("--before")
     parser.add_argument("--timeout", type=int, default=120)
     parser.add_argument("--cap-gb", type=int, default=8)
+    parser.add_argument("--only", default="")
     args = parser.parse_args()
     cap = args.cap_gb << 30
     modes = []
@@ -71,6 +72,8 @@ def main():
     print("|---|---:|" + "---:|" * len(modes) + "---|")
     with tempfile.TemporaryDirectory(prefix="bench-bounds-") as work:
         for number, (name, write) in enumerate(bounds_pdf.CASES.items()):
+            if args.only not in name:
+                continue
             pdf = os.path.join(work, "case%d.pdf" % number)
             write(pdf)
             results = {}
