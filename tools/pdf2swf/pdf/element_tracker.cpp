@@ -7,7 +7,7 @@ void ElementTracker::startPage() {
 }
 
 std::optional<size_t> ElementTracker::candidate() {
-    if (open_ || glyphs_ > 0) {
+    if (open_) {
         return std::nullopt;
     }
     return candidates_++;
@@ -20,7 +20,7 @@ void ElementTracker::open(Ends ends) {
     groups_ = 0;
     if (ends == Ends::AtRestore) {
         endBelow_ = depth_;
-    } else if (ends == Ends::AtGroupPaint || ends == Ends::AtSoftMaskRestore) {
+    } else if (ends != Ends::AtCallEnd) {
         // Opened by the group's beginning.
         groups_ = 1;
     }
@@ -29,14 +29,6 @@ void ElementTracker::open(Ends ends) {
 bool ElementTracker::restore() {
     --depth_;
     if (open_ && endBelow_ && depth_ < *endBelow_) {
-        open_ = false;
-        return true;
-    }
-    return false;
-}
-
-bool ElementTracker::callEnded() {
-    if (open_ && ends_ == Ends::WithTheCall) {
         open_ = false;
         return true;
     }
@@ -56,6 +48,14 @@ void ElementTracker::softMaskSet() {
     if (open_ && groups_ == 0 && ends_ == Ends::AtSoftMaskRestore && !endBelow_) {
         endBelow_ = depth_;
     }
+}
+
+bool ElementTracker::endCall() {
+    if (open_ && ends_ == Ends::AtCallEnd) {
+        open_ = false;
+        return true;
+    }
+    return false;
 }
 
 bool ElementTracker::endPage() {

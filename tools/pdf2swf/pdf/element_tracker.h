@@ -10,15 +10,15 @@ namespace pdf2swf {
 // same calls, so that both agree on which calls make up the page's N-th element.
 //
 // An element begins at a candidate call the drawing device cannot show (a transparency
-// group, a soft mask's group, a blend mode other than normal, a shading or pattern fill, a
-// fill or stroke too costly to draw as shapes) and takes in every call after it until it
-// ends: a group at its paint, a soft mask or blend mode when the state it was set in is
-// restored, a shading or pattern fill at the restore poppler wraps it in, a fill or stroke
-// with itself. Calls inside a Type 3 glyph's procedure begin none: poppler's renderer may
-// draw the glyph from its cache without them.
+// group, a soft mask's group, a blend mode other than normal, a shading or pattern fill) and
+// takes in every call after it until it ends: a group at its paint, a soft mask or blend
+// mode when the state it was set in is restored, a fill at the restore poppler wraps it in.
+// A fill, a stroke, a character or an image drawn outside a Type 3 glyph is a candidate too,
+// an element of that one call, for geometry the movie cannot hold or a fill or dash pattern
+// too costly to draw as shapes.
 class ElementTracker {
 public:
-    enum class Ends { AtGroupPaint, AtSoftMaskRestore, AtRestore, WithTheCall };
+    enum class Ends { AtGroupPaint, AtSoftMaskRestore, AtRestore, AtCallEnd };
 
     void startPage();
     // A call that could begin an element: its ordinal on the page, or none inside an element,
@@ -26,10 +26,6 @@ public:
     std::optional<size_t> candidate();
     void open(Ends ends);
     bool inside() const { return open_; }
-    // Whether the call that began an element ends it, at the call's end.
-    bool callEnded();
-    void beginGlyph() { ++glyphs_; }
-    void endGlyph() { --glyphs_; }
 
     void save() { ++depth_; }
     // Whether the restore ends the element.
@@ -39,6 +35,8 @@ public:
     // Whether painting the group ends the element.
     bool paintGroup();
     void softMaskSet();
+    // Ends an element of one call, after that call; whether there was one.
+    bool endCall();
     // Ends an element still open at the end of the page; whether there was one.
     bool endPage();
 
@@ -47,7 +45,6 @@ private:
     Ends ends_ = Ends::AtRestore;
     int depth_ = 0;
     int groups_ = 0;              // groups begun and not ended within the element
-    int glyphs_ = 0;              // Type 3 glyph procedures running
     std::optional<int> endBelow_; // the element ends when the depth falls below this
     size_t candidates_ = 0;
 };

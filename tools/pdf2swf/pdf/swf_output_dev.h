@@ -7,6 +7,8 @@
 #include "glyph_placer.h"
 #include "image_reader.h"
 #include "page_drawing.h"
+#include "page_record.h"
+#include "path_conversion.h"
 
 #include <OutputDev.h>
 #include <array>
@@ -27,8 +29,11 @@ namespace pdf2swf {
 // shapes their procedures paint. What SWF cannot show of a page (soft masks, blend modes,
 // groups with an opacity of their own or knocking out, the shadings and patterns it has no
 // fill for) becomes a fallback element: its calls are left to a bitmap of it, whose place
-// in paint order the drawing keeps. Anything else it meets is recorded as a fallback reason
-// by unsupported(), and the page is then drawn as a bitmap instead.
+// in paint order the drawing keeps. Geometry beyond the movie's reach follows the rule of
+// path_conversion.h: cut to the page where it can be, else an element of its own, or left
+// out when none of it lies on the page. Anything else it meets goes into the page's record
+// as a reason the page must be a bitmap, and drawing stops. No callback throws: what would
+// fail is recorded instead, so nothing unwinds through poppler's frames.
 class SwfOutputDev : public OutputDev {
 public:
     using TakeIds = std::function<uint16_t(size_t)>;
@@ -56,10 +61,8 @@ public:
     // their character ids from `takeIds(count)` as they are met.
     void beginPage(int32_t widthTwips, int32_t heightTwips, TakeIds takeIds);
     PageDrawing takeDrawing();
-    const std::vector<std::string>& fallbackReasons() const { return reasons_; }
+    const PageRecord& record() const { return record_; }
     const std::vector<FallbackElement>& fallbackElements() const { return elements_; }
-    // What the page leaves out, and why: images whose declared size cannot be real.
-    const std::vector<std::string>& leftOut() const { return leftOut_; }
     // The page was not written as drawn: the bitmaps it defined are not in the movie.
     void forgetPageBitmaps();
     // Maps the page's default space to device twips.
@@ -149,32 +152,60 @@ private:
     static Smoothing imageSmoothing(bool interpolate) {
         return interpolate ? Smoothing::Always : Smoothing::BelowBlocks;
     }
-    // Shows the image's bitmap of `size`, made by `read` unless the movie holds it already
-    // at that size or larger.
-    void showImage(GfxState* state, Object* ref, uint32_t variant, Smoothing smoothing,
-                   ImageSize size, const std::function<BitmapTag(uint16_t id)>& read);
+    // Shows the image's bitmap, read at `size` by `read` unless the movie holds it already at
+    // that size or larger; an image the movie cannot place is an element of the call
+    // `ordinal`, or left out.
+    void showImage(GfxState* state, std::optional<size_t> ordinal, Object* ref, uint32_t variant,
+                   Smoothing smoothing, ImageSize size,
+                   const std::function<BitmapTag(uint16_t id, int& width, int& height)>& read);
     // The size an image whose own is `own` is read at, as the state shows it.
     ImageSize imageReadSize(GfxState* state, ImageSize own) const;
     // Whether an image or mask is left out for its declared size, saying so.
     bool leftOutForSize(const std::string& what, int width, int height, int components);
-    // A bitmap placed as the image space's unit square.
-    void placeBitmap(GfxState* state, const StoredBitmap& bitmap, Smoothing smoothing);
+    void drawStencil(GfxState* state, std::optional<size_t> ordinal, Object* ref, Stream* str,
+                     int width, int height, bool invert, bool interpolate);
+    // A bitmap placed as the image space's unit square; false, placing nothing, when the
+    // movie cannot hold its place (a pixel wider than its fill's matrix holds, a corner beyond
+    // reach).
+    bool placeBitmap(GfxState* state, const StoredBitmap& bitmap, Smoothing smoothing);
 
+    // Runs a callback's work: an Error or a failed allocation inside it makes the page a
+    // bitmap instead of unwinding through poppler.
+    template <typename Work> void guarded(Work&& work);
+    // A call that may be an element of its own (see ElementTracker): its ordinal, or none
+    // inside an element or a Type 3 glyph.
+    std::optional<size_t> oneCall();
+    // After such a call: ends its element if it became one.
+    void callEnded();
+    // The call cannot be drawn as it is: an element of its own when any of `box` lies on the
+    // page, else left out. `what` names it for -v.
+    void beyondReach(GfxState* state, std::optional<size_t> ordinal, const DeviceBox& box,
+                     const std::string& what);
+    // The page grown by `margin` twips on every side.
+    DeviceBox pageWindow(double margin) const;
+    // The path in twips: as it is within reach, otherwise cut to the page grown by `margin`.
+    std::vector<Contour> reachable(const DevicePath& path, double margin);
+
+    void drawGlyph(GfxState* state, std::optional<size_t> ordinal, double x, double y,
+                   double originX, double originY, CharCode code, const Unicode* u, int uLen);
     void fillPath(GfxState* state, FillRule rule);
-    // Strokes contours in twips with the state's line style; `ordinal` is the call's as a
-    // candidate element (none for text).
+    // Strokes a path with the state's line style; false, drawing nothing, when it reaches
+    // beyond the movie and its dashes forbid cutting it.
+    bool strokePath(GfxState* state, const DevicePath& path, std::optional<size_t> ordinal);
+    // Strokes contours in twips with the state's line style; `ordinal` is the call's as an
+    // element of its own (none for text).
     void strokeContours(GfxState* state, std::vector<Contour> contours,
                         std::optional<size_t> ordinal);
     // The area of a fill or clip, or none when finding it costs more than its budget.
     static std::optional<std::vector<ShapePart>> boundedArea(const std::vector<Contour>& contours,
                                                              FillRule rule);
-    // A fill or stroke too costly to draw as shapes becomes an element of its own, or, where
-    // it cannot (text), makes the page a bitmap.
+    // A fill or stroke too costly to draw as shapes is an element of the call `ordinal`, or,
+    // without one (text), makes the page a bitmap.
     void paintAsElement(GfxState* state, std::optional<size_t> ordinal, const std::string& reason);
     // Notes whether the contours, widened by `margin`, reach beyond the page.
     void checkReach(const std::vector<Contour>& contours, double margin);
     void clipPath(GfxState* state, FillRule rule);
-    // Records why the page cannot be drawn as vectors; the first reason stops the page.
+    // Records why the page cannot be drawn as vectors; drawing stops.
     void unsupported(const std::string& reason);
     // Inside a fallback element, whose bitmap shows what the call paints: notes where.
     bool covered(GfxState* state);
@@ -192,11 +223,10 @@ private:
     std::array<double, 6> pageMatrix_{};
     XRef* xref_ = nullptr;
     PageDrawing drawing_;
-    std::vector<Contour> textStroke_; // outlines of the string's stroked glyphs
-    std::vector<Contour> textClip_;   // outlines of the text object's clipping glyphs
+    DevicePath textStroke_; // outlines of the string's stroked glyphs
+    DevicePath textClip_;   // outlines of the text object's clipping glyphs
     std::vector<DeviceState> states_;
-    std::vector<std::string> reasons_;
-    std::vector<std::string> leftOut_;
+    PageRecord record_;
     ElementTracker tracker_;
     std::vector<FallbackElement> elements_;
     std::string groupReason_; // why the group about to begin cannot be drawn as its contents
