@@ -1281,9 +1281,11 @@ class BoundsTests(ToolCase):
                 else:
                     self.assertNotIn("left out", line)
                     self.assertNotIn("as bitmaps", line)
-        # The dots of the zero dashes all lie where the dashes of one unit begin and end:
-        # drawn once, the frame is a few thousand dashes, not a million dots.
-        self.assertLess(len(movie.body), 200000)
+                if "dashes" in name:
+                    # The dots of the zero dashes all lie where the dashes of one unit begin
+                    # and end: drawn once, the frame is a few thousand dashes, not a million
+                    # dots.
+                    self.assertLess(len(movie.body), 200000)
 class RobustnessTests(ToolCase):
     """PDFs with values beyond what a movie's fields hold, damaged data and elements that
     cannot be vectors: each gives a sound movie, the element left out or as a bitmap of its
