@@ -23,6 +23,7 @@ from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import bounds_pdf  # noqa: E402
 import font_fixtures  # noqa: E402
 import image_pdf  # noqa: E402
 import make_pdf  # noqa: E402
@@ -599,7 +600,6 @@ class VectorTests(ToolCase):
             (b" Q q ".join([b"/Multiply gs 0 0 1 rg 10 10 5 5 re f"] * 65),
              "more than 64 elements SWF cannot show"),
             (b"2 0 0 1 0 0 cm 2 w 10 10 m 100 100 l S", "a stroke under an uneven scale"),
-            (b"[0.001 0.001] 0 d 1 w 0 10 m 400 10 l S", "a dash pattern too fine"),
         ]
         for content, reason in cases:
             with self.subTest(reason=reason):
@@ -1113,6 +1113,190 @@ class ElementTests(ToolCase):
             self.assertIn(line, result.stderr)
 
 
+class BoundsTests(ToolCase):
+    """Memory and time follow what the page shows, not what the PDF declares: images and
+    masks are read at the size they are shown at, one declared beyond the limits of
+    pdf/pdf_limits.h is left out (and -v says so), and a fill or stroke past its budget is
+    a bitmap of its own. Each limit is tried just within and just past it."""
+
+    def convert_verbose(self, pdf):
+        """The movie and the page's -v line."""
+        out = self.out("bounds.swf")
+        result = self.run_tool(pdf, "-v", "-o", out)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        [line] = [l for l in result.stderr.splitlines() if l.startswith("pdf2swf: page 1:")]
+        return Movie(out), line
+
+    def pdf_of(self, write, *args, **kwargs):
+        path = os.path.join(self.dir, "bounds.pdf")
+        write(path, *args, **kwargs)
+        return path
+
+    def drawing_of(self, fixture):
+        size, content = fixture
+        return self.pdf_of(write_drawing, [(size, content)])
+
+    def bitmap_sizes(self, movie):
+        sizes = []
+        for code, payload in movie.bitmaps():
+            if code == 21:
+                sizes.append(jpeg_size(payload[2:]))
+            else:
+                sizes.append(struct.unpack("<HH", payload[3:7]))
+        return sizes
+
+    def test_image_sizes_at_the_limits(self):
+        side, samples = 1 << 20, 1 << 32
+        gray = {"colors": b"/DeviceGray"}
+        place = b"100 0 0 100 100 100"  # 200 x 200 pixels at twice the stage resolution
+        cases = [
+            # (what, write, the -v note when left out, the bitmap's size when kept)
+            ("image at the longest side", lambda p: bounds_pdf.single(
+                p, side, 1, place, **gray), None, (200, 1)),
+            ("image past it", lambda p: bounds_pdf.single(p, side + 1, 1, place, **gray),
+             "an image of 1048577x1 pixels, a side longer than 1048576", None),
+            ("image past it in height", lambda p: bounds_pdf.single(p, 1, side + 1, place),
+             "an image of 1x1048577 pixels, a side longer than 1048576", None),
+            ("soft mask of the most samples", lambda p: bounds_pdf.masked(
+                p, 1, 1, 65536, 65536, place=place), None, (200, 200)),
+            ("soft mask of one row more", lambda p: bounds_pdf.masked(
+                p, 1, 1, 65536, 65537, place=place),
+             "an image's soft mask of 65536x65537 pixels, more than 4294967296 samples in all",
+             None),
+            ("RGB image of a third of them", lambda p: bounds_pdf.single(
+                p, 65536, 21845, place), None, (200, 200)),
+            ("RGB image of one row more", lambda p: bounds_pdf.single(p, 65536, 21846, place),
+             "an image of 65536x21846 pixels, more than 4294967296 samples in all", None),
+            ("stencil mask past the side", lambda p: bounds_pdf.write_images(
+                p, [bounds_pdf.stencil(side + 1, 8)], b"q %s cm /X3 Do Q" % place),
+             "a stencil mask of 1048577x8 pixels, a side longer than 1048576", None),
+            ("explicit mask past the side", lambda p: bounds_pdf.write_images(
+                p, [bounds_pdf.image(1, 1, entries=b"/Mask 4 0 R"), bounds_pdf.stencil(8, side + 1)],
+                b"q %s cm /X3 Do Q" % place),
+             "an image's mask of 8x1048577 pixels, a side longer than 1048576", None),
+        ]
+        for what, write, note, size in cases:
+            with self.subTest(what):
+                movie, line = self.convert_verbose(self.pdf_of(write))
+                self.assertIn("page 1: vector", line)
+                if note:
+                    self.assertIn("(left out: %s)" % note, line)
+                    self.assertEqual(movie.bitmaps(), [])
+                else:
+                    self.assertNotIn("left out", line)
+                    self.assertEqual(self.bitmap_sizes(movie), [size])
+
+    def test_images_are_read_at_the_size_shown(self):
+        # Pixels as stored: (alpha,) red, green, blue rows.
+        def gray_rows(movie):
+            [(code, payload)] = movie.bitmaps()
+            if code == 36:
+                return [[p[1] for p in row] for row in ElementTests.argb(self, payload)]
+            width, height, colors, data = lossless_pixels(payload)
+            stride = (width + 3) & ~3
+            rows = data[3 * colors:]
+            return [[data[3 * rows[y * stride + x]] for x in range(width)] for y in range(height)]
+
+        checker = bytes((0 if (x + y) % 2 else 255) for y in range(8) for x in range(8))
+        cases = [
+            # A checkerboard of 8 x 8 shown over 4 x 4 pixels: each pixel the mean of four.
+            ("box filter", lambda p: bounds_pdf.single(
+                p, 8, 8, b"2 0 0 2 10 10", colors=b"/DeviceGray", data=checker),
+             [[128] * 4] * 4),
+            # Data for a row and a half of eight; poppler pads the rest with white.
+            ("padded rows", lambda p: bounds_pdf.single(
+                p, 4, 8, b"2 0 0 4 10 10", colors=b"/DeviceGray", data=b"\x00" * 6),
+             [[0] * 4, [0, 0, 255, 255]] + [[255] * 4] * 6),
+            # 64 rows declared, one given, shown over 8: the first pixel is 1 black in 8.
+            ("padded rows reduced", lambda p: bounds_pdf.single(
+                p, 1, 64, b"0.5 0 0 4 10 10", colors=b"/DeviceGray", data=b"\x00"),
+             [[223]] + [[255]] * 7),
+        ]
+        for what, write, rows in cases:
+            with self.subTest(what):
+                movie = self.convert(self.pdf_of(write))
+                self.assertEqual(gray_rows(movie), rows)
+
+        # A 1 x 1 image over a 2 x 2 soft mask: the mask's detail is kept.
+        movie = self.convert(self.pdf_of(bounds_pdf.masked, 1, 1, 2, 2, mask=bounds_pdf.image(
+            2, 2, b"/DeviceGray", data=b"\x00\xff\xff\x00"), place=b"1 0 0 1 10 10"))
+        [(code, payload)] = movie.bitmaps()
+        self.assertEqual([[p[0] for p in row] for row in ElementTests.argb(self, payload)],
+                         [[0, 255], [255, 0]])
+
+        # A JPEG is kept as it is only where it is shown at its size or larger, and while
+        # its data (here deflated, whatever follows the JPEG's end) is at most 32 MiB.
+        jpeg = image_pdf.photo_jpeg()
+        most = 32 << 20
+        shown = b"48 0 0 32 10 10"
+        for place, data, kept, size in ((shown, jpeg, True, (96, 64)),
+                                        (b"24 0 0 16 10 10", jpeg, False, (48, 32)),
+                                        (shown, jpeg.ljust(most, b"\0"), True, (96, 64)),
+                                        (shown, jpeg.ljust(most + 1, b"\0"), False, (96, 64))):
+            with self.subTest(place=place, data=len(data)):
+                movie = self.convert(self.pdf_of(bounds_pdf.write_images, [image_pdf.stream(
+                    bounds_pdf.IMAGE + b"/Width 96 /Height 64 /ColorSpace /DeviceRGB "
+                    b"/BitsPerComponent 8 /Filter [/FlateDecode /DCTDecode]",
+                    zlib.compress(data))], b"q %s cm /X3 Do Q" % place))
+                [(code, payload)] = movie.bitmaps()
+                self.assertEqual(code, 21)
+                self.assertEqual(payload[2:] == jpeg, kept)
+                self.assertEqual(jpeg_size(payload[2:]), size)
+
+    def test_fill_and_dash_budgets_at_the_limits(self):
+        fill = "(as bitmaps: a fill too costly to reduce to shapes)"
+        dash = "(as bitmaps: a dash pattern too fine to draw as shapes)"
+        cases = [
+            # (what, fixture, the element's -v note when past the budget)
+            ("edges", bounds_pdf.comb(250000), None),
+            ("edges", bounds_pdf.comb(250001), fill),
+            # 7 x 2672^2 + 2 x 2672 = 49,982,432 comparisons; one bar more: 50,019,849.
+            ("comparisons", bounds_pdf.stacked_bars(2672), None),
+            ("comparisons", bounds_pdf.stacked_bars(2673), fill),
+            ("crossings", bounds_pdf.grid(100, 125), None),
+            ("crossings", bounds_pdf.grid(100, 125, extra=True), fill),
+            # 50,000 dashes and as many gaps; then one boundary more.
+            ("dashes", bounds_pdf.dash_lines(100000), None),
+            ("dashes", bounds_pdf.dash_lines(100001), dash),
+        ]
+        for what, fixture, note in cases:
+            with self.subTest(what, past=bool(note)):
+                movie, line = self.convert_verbose(self.drawing_of(fixture))
+                self.assertIn("page 1: vector", line)
+                if note:
+                    self.assertIn(note, line)
+                    self.assertEqual(len(movie.bitmaps()), 1)
+                else:
+                    self.assertNotIn("as bitmaps", line)
+                    self.assertEqual(movie.bitmaps(), [])
+
+    def test_the_costly_cases_make_sound_movies(self):
+        cases = [
+            ("smask 30000x30000 (1x1 image)", None),
+            ("smask 60000x60000 (1x1 image)", None),
+            ("image width 2147483647",
+             "an image of 2147483647x2 pixels, a side longer than 1048576"),
+            ("image height 2147483647, smask",
+             "an image of 16x2147483647 pixels, a side longer than 1048576"),
+            ("image width 1.5e9, height 1",
+             "an image of 1500000000x1 pixels, a side longer than 1048576"),
+            ("path of 100,000 curves", "as bitmaps: a fill too costly to reduce to shapes"),
+            ("2,000 zero dashes, round caps", None),
+        ]
+        for name, note in cases:
+            with self.subTest(name):
+                movie, line = self.convert_verbose(self.pdf_of(bounds_pdf.CASES[name]))
+                self.assertIn("page 1: vector", line)
+                if note:
+                    self.assertIn(note, line)
+                else:
+                    self.assertNotIn("left out", line)
+                    self.assertNotIn("as bitmaps", line)
+                if "dashes" in name:
+                    # The dots of the zero dashes all lie where the dashes of one unit begin
+                    # and end: drawn once, the frame is a few thousand dashes, not a million
+                    # dots.
+                    self.assertLess(len(movie.body), 200000)
 class RobustnessTests(ToolCase):
     """PDFs with values beyond what a movie's fields hold, damaged data and elements that
     cannot be vectors: each gives a sound movie, the element left out or as a bitmap of its

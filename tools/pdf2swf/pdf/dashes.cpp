@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 namespace pdf2swf {
@@ -85,6 +86,27 @@ private:
     std::array<double, kSteps + 1> lengths_{};
 };
 
+// The pattern as one of even length, so that its dashes are its even entries, with gaps of
+// zero length between dashes (and, without dots, dashes of zero length between gaps) taken
+// out: dashes that touch draw as one, and a run of dots at one place as one dot. Every
+// other boundary stays where it was, so the phase keeps its meaning.
+std::vector<double> simplified(const std::vector<double>& pattern, bool dots) {
+    std::vector<double> even = pattern;
+    if (even.size() % 2) {
+        even.insert(even.end(), pattern.begin(), pattern.end());
+    }
+    std::vector<double> kept;
+    for (size_t i = 0; i < even.size(); ++i) {
+        const bool gap = i % 2 == 1;
+        if (even[i] == 0 && (gap || !dots) && !kept.empty() && i + 1 < even.size()) {
+            kept.back() += even[++i];
+        } else {
+            kept.push_back(even[i]);
+        }
+    }
+    return kept;
+}
+
 } // namespace
 
 Contour dot(Point at, double directionX, double directionY) {
@@ -100,17 +122,22 @@ Contour dot(Point at, double directionX, double directionY) {
     return contour;
 }
 
-std::vector<Contour> dashed(const std::vector<Contour>& contours,
-                            const std::vector<double>& pattern, double phase, bool dots) {
-    const double period = std::accumulate(pattern.begin(), pattern.end(), 0.0);
-    if (pattern.empty() || !(period > 0)) {
+std::optional<std::vector<Contour>> dashed(const std::vector<Contour>& contours,
+                                           const std::vector<double>& given, double phase,
+                                           bool dots, size_t maxDashes) {
+    const double period = std::accumulate(given.begin(), given.end(), 0.0);
+    if (given.empty() || !(period > 0)) {
         return contours;
     }
+    const std::vector<double> pattern = simplified(given, dots);
+    // Dashes and gaps the contours pass through.
+    uint64_t passed = 0;
+    const uint64_t most = 2 * uint64_t(maxDashes);
     std::vector<Contour> dashes;
     for (const Contour& contour : contours) {
         // Where in the pattern the contour starts.
         size_t element = 0;
-        double left = std::fmod(std::max(phase, 0.0), pattern.size() % 2 ? 2 * period : period);
+        double left = std::fmod(std::max(phase, 0.0), given.size() % 2 ? 2 * period : period);
         while (left > 0 && left >= pattern[element % pattern.size()]) {
             left -= pattern[element % pattern.size()];
             ++element;
@@ -154,6 +181,9 @@ std::vector<Contour> dashed(const std::vector<Contour>& contours,
                     dash.start = rounded(piece.pointAt(cut));
                 }
                 done = cut;
+                if (++passed > most) {
+                    return std::nullopt;
+                }
                 ++element;
                 remaining = pattern[element % pattern.size()];
                 on = element % 2 == 0;

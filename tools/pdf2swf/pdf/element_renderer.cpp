@@ -75,14 +75,18 @@ public:
     }
 
     void fill(GfxState* state) override {
+        oneCall();
         if (drawing()) {
             SplashOutputDev::fill(state);
         }
+        callEnded();
     }
     void eoFill(GfxState* state) override {
+        oneCall();
         if (drawing()) {
             SplashOutputDev::eoFill(state);
         }
+        callEnded();
     }
     void stroke(GfxState* state) override {
         oneCall();

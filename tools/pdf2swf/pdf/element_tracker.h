@@ -13,8 +13,9 @@ namespace pdf2swf {
 // group, a soft mask's group, a blend mode other than normal, a shading or pattern fill) and
 // takes in every call after it until it ends: a group at its paint, a soft mask or blend
 // mode when the state it was set in is restored, a fill at the restore poppler wraps it in.
-// A stroke, a character or an image drawn outside a Type 3 glyph is a candidate too, an
-// element of that one call, for geometry the movie cannot hold.
+// A fill, a stroke, a character or an image drawn outside a Type 3 glyph is a candidate too,
+// an element of that one call, for geometry the movie cannot hold or a fill or dash pattern
+// too costly to draw as shapes.
 class ElementTracker {
 public:
     enum class Ends { AtGroupPaint, AtSoftMaskRestore, AtRestore, AtCallEnd };

@@ -2,6 +2,8 @@
 
 #include "bitmap_limits.h"
 #include "jpeg_check.h"
+#include "pdf_limits.h"
+#include "row_resampler.h"
 
 #include <GfxState.h>
 #include <Stream.h>
@@ -10,35 +12,52 @@
 
 namespace pdf2swf {
 
-namespace {
+std::optional<std::string> imageRefusal(int width, int height, int components) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + " pixels";
+    if (width > kMaxImageSide || height > kMaxImageSide) {
+        return "of " + size + ", a side longer than " + std::to_string(kMaxImageSide);
+    }
+    if (int64_t(width) * height * std::max(components, 1) > kMaxImageSamples) {
+        return "of " + size + ", more than " + std::to_string(kMaxImageSamples) + " samples in all";
+    }
+    return std::nullopt;
+}
 
-// The size an image is read at: its own, or the largest within the players' limits.
-std::pair<int, int> readSize(int width, int height) {
+ImageSize readSize(ImageSize own, double shownWidth, double shownHeight) {
+    auto side = [](int declared, double shown) {
+        return shown < declared ? std::max(1, int(std::ceil(shown))) : declared;
+    };
+    const int width = side(own.width, shownWidth);
+    const int height = side(own.height, shownHeight);
     double scale = std::min({1.0, double(kMaxBitmapSide) / width, double(kMaxBitmapSide) / height});
     scale = std::min(scale, std::sqrt(double(kMaxBitmapPixels) / (double(width) * height)));
     return {std::max(1, int(std::floor(width * scale))),
             std::max(1, int(std::floor(height * scale)))};
 }
 
-// Reads the image's rows, handing each kept row and its output row index to `row`, with the
-// source column for each output column in `columns`.
-template <typename RowFn>
-void readRows(ImageStream& stream, int width, int height, int outWidth, int outHeight,
-              std::vector<int>& columns, RowFn row) {
-    columns.resize(static_cast<size_t>(outWidth));
-    for (int x = 0; x < outWidth; ++x) {
-        columns[static_cast<size_t>(x)] = static_cast<int>(int64_t(x) * width / outWidth);
-    }
+namespace {
+
+// Reads the image's rows, turning each into `channels` bytes a pixel with `convert`, and
+// hands each output row to `out`. Once the data has run out, poppler pads every further
+// row alike: they are taken as one, however many the image declares.
+template <typename ConvertFn>
+void readRows(Stream* str, ImageStream& stream, int width, int height, int channels,
+              bool alphaWeighted, ImageSize size, ConvertFn convert,
+              const RowResampler::RowOut& out) {
+    RowResampler resampler(width, height, size.width, size.height, channels, alphaWeighted, out);
+    std::vector<uint8_t> row(size_t(width) * size_t(channels));
     stream.reset();
-    int next = 0; // the next output row
-    for (int y = 0; y < height; ++y) {
+    bool padding = false;
+    for (int y = 0; y < height;) {
         unsigned char* line = stream.getLine();
         if (!line) {
             break;
         }
-        while (next < outHeight && int64_t(next) * height / outHeight == y) {
-            row(line, next++);
-        }
+        convert(line, row.data());
+        const int times = padding ? height - y : 1;
+        resampler.add(row.data(), times);
+        y += times;
+        padding = str->lookChar() == EOF;
     }
     stream.close();
 }
@@ -46,85 +65,81 @@ void readRows(ImageStream& stream, int width, int height, int outWidth, int outH
 } // namespace
 
 ImagePixels readImage(Stream* str, int width, int height, GfxImageColorMap& colorMap,
-                      const int* maskColors, double opacity) {
-    const auto [outWidth, outHeight] = readSize(width, height);
-    ImagePixels image{outWidth, outHeight, false,
-                      std::vector<uint8_t>(size_t(outWidth) * size_t(outHeight) * 4)};
+                      const int* maskColors, double opacity, ImageSize size) {
+    ImagePixels image{size.width, size.height, false,
+                      std::vector<uint8_t>(size_t(size.width) * size_t(size.height) * 4)};
     const int comps = colorMap.getNumPixelComps();
     const auto alpha = static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255));
-    image.alpha = alpha < 255;
     ImageStream stream(str, width, comps, colorMap.getBits());
-    std::vector<int> columns;
     std::vector<unsigned char> rgb(size_t(width) * 3);
-    readRows(stream, width, height, outWidth, outHeight, columns, [&](unsigned char* line, int y) {
-        colorMap.getRGBLine(line, rgb.data(), width);
-        uint8_t* out = image.data.data() + size_t(y) * size_t(outWidth) * 4;
-        for (int x = 0; x < outWidth; ++x, out += 4) {
-            const auto source = size_t(columns[size_t(x)]);
-            out[0] = rgb[3 * source + 2];
-            out[1] = rgb[3 * source + 1];
-            out[2] = rgb[3 * source];
-            out[3] = alpha;
-            if (maskColors) {
-                bool inRange = true;
-                for (int c = 0; c < comps; ++c) {
-                    const int v = line[source * size_t(comps) + size_t(c)];
-                    inRange = inRange && maskColors[2 * c] <= v && v <= maskColors[2 * c + 1];
-                }
-                if (inRange) {
-                    out[3] = 0;
-                    image.alpha = true;
+    readRows(
+        str, stream, width, height, 4, maskColors != nullptr, size,
+        [&](unsigned char* line, uint8_t* out) {
+            colorMap.getRGBLine(line, rgb.data(), width);
+            for (size_t x = 0; x < size_t(width); ++x, out += 4) {
+                out[0] = rgb[3 * x + 2];
+                out[1] = rgb[3 * x + 1];
+                out[2] = rgb[3 * x];
+                out[3] = 255;
+                if (maskColors) {
+                    bool inRange = true;
+                    for (int c = 0; c < comps; ++c) {
+                        const int v = line[x * size_t(comps) + size_t(c)];
+                        inRange = inRange && maskColors[2 * c] <= v && v <= maskColors[2 * c + 1];
+                    }
+                    out[3] = inRange ? 0 : 255;
                 }
             }
-        }
-    });
+        },
+        [&](int y, const uint8_t* row) {
+            uint8_t* out = image.data.data() + size_t(y) * size_t(size.width) * 4;
+            for (size_t x = 0; x < size_t(size.width) * 4; x += 4) {
+                std::copy_n(row + x, 3, out + x);
+                out[x + 3] = static_cast<uint8_t>((row[x + 3] * alpha + 127) / 255);
+                image.alpha = image.alpha || out[x + 3] < 255;
+            }
+        });
     return image;
 }
 
-ImagePixels readStencil(Stream* str, int width, int height, bool invert, Rgba color) {
-    const auto [outWidth, outHeight] = readSize(width, height);
-    ImagePixels image{outWidth, outHeight, true,
-                      std::vector<uint8_t>(size_t(outWidth) * size_t(outHeight) * 4)};
+ImagePixels readStencil(Stream* str, int width, int height, bool invert, Rgba color,
+                        ImageSize size) {
+    ImagePixels image{size.width, size.height, true,
+                      std::vector<uint8_t>(size_t(size.width) * size_t(size.height) * 4)};
     ImageStream stream(str, width, 1, 1);
-    std::vector<int> columns;
     const unsigned char paints = invert ? 1 : 0;
-    readRows(stream, width, height, outWidth, outHeight, columns, [&](unsigned char* line, int y) {
-        uint8_t* out = image.data.data() + size_t(y) * size_t(outWidth) * 4;
-        for (int x = 0; x < outWidth; ++x, out += 4) {
-            const bool on = line[columns[size_t(x)]] == paints;
-            out[0] = color.blue;
-            out[1] = color.green;
-            out[2] = color.red;
-            out[3] = on ? color.alpha : 0;
-        }
-    });
+    readRows(
+        str, stream, width, height, 1, false, size,
+        [&](unsigned char* line, uint8_t* out) {
+            for (size_t x = 0; x < size_t(width); ++x) {
+                out[x] = line[x] == paints ? 255 : 0;
+            }
+        },
+        [&](int y, const uint8_t* row) {
+            uint8_t* out = image.data.data() + size_t(y) * size_t(size.width) * 4;
+            for (size_t x = 0; x < size_t(size.width); ++x, out += 4) {
+                out[0] = color.blue;
+                out[1] = color.green;
+                out[2] = color.red;
+                out[3] = static_cast<uint8_t>((row[x] * color.alpha + 127) / 255);
+            }
+        });
     return image;
 }
 
 namespace {
 
-// Multiplies the image's alpha by the mask's levels (0 to 255), nearest mask pixel.
+// Multiplies the image's alpha by the mask's levels (0 to 255), brought to the image's size.
 template <typename LevelFn>
-void multiplyAlpha(ImagePixels& image, ImageStream& stream, int width, int height, LevelFn level) {
-    std::vector<uint8_t> levels(size_t(width) * size_t(height));
-    stream.reset();
-    for (int y = 0; y < height; ++y) {
-        unsigned char* line = stream.getLine();
-        if (!line) {
-            break;
-        }
-        level(line, levels.data() + size_t(y) * size_t(width));
-    }
-    stream.close();
-    for (int y = 0; y < image.height; ++y) {
-        const int my = static_cast<int>(int64_t(y) * height / image.height);
-        uint8_t* out = image.data.data() + size_t(y) * size_t(image.width) * 4;
-        for (int x = 0; x < image.width; ++x, out += 4) {
-            const int mx = static_cast<int>(int64_t(x) * width / image.width);
-            const int a = out[3] * levels[size_t(my) * size_t(width) + size_t(mx)];
-            out[3] = static_cast<uint8_t>((a + 127) / 255);
-        }
-    }
+void multiplyAlpha(ImagePixels& image, Stream* str, ImageStream& stream, int width, int height,
+                   LevelFn level) {
+    readRows(str, stream, width, height, 1, false, {image.width, image.height}, level,
+             [&image](int y, const uint8_t* row) {
+                 uint8_t* out = image.data.data() + size_t(y) * size_t(image.width) * 4;
+                 for (size_t x = 0; x < size_t(image.width); ++x, out += 4) {
+                     out[3] = static_cast<uint8_t>((out[3] * row[x] + 127) / 255);
+                 }
+             });
     image.alpha = true;
 }
 
@@ -133,7 +148,7 @@ void multiplyAlpha(ImagePixels& image, ImageStream& stream, int width, int heigh
 void applyMask(ImagePixels& image, Stream* mask, int width, int height, bool invert) {
     ImageStream stream(mask, width, 1, 1);
     const unsigned char shows = invert ? 1 : 0;
-    multiplyAlpha(image, stream, width, height, [&](unsigned char* line, uint8_t* out) {
+    multiplyAlpha(image, mask, stream, width, height, [&](unsigned char* line, uint8_t* out) {
         for (int x = 0; x < width; ++x) {
             out[x] = line[x] == shows ? 255 : 0;
         }
@@ -143,7 +158,7 @@ void applyMask(ImagePixels& image, Stream* mask, int width, int height, bool inv
 void applySoftMask(ImagePixels& image, Stream* mask, int width, int height,
                    GfxImageColorMap& maskMap) {
     ImageStream stream(mask, width, maskMap.getNumPixelComps(), maskMap.getBits());
-    multiplyAlpha(image, stream, width, height, [&](unsigned char* line, uint8_t* out) {
+    multiplyAlpha(image, mask, stream, width, height, [&](unsigned char* line, uint8_t* out) {
         maskMap.getGrayLine(line, out, width);
     });
 }
@@ -217,6 +232,10 @@ std::optional<std::vector<uint8_t>> storedJpeg(Stream* str, int width, int heigh
     encoded->reset();
     unsigned char buffer[65536];
     for (int n; (n = encoded->doGetChars(sizeof buffer, buffer)) > 0;) {
+        if (data.size() + size_t(n) > kMaxJpegBytes) {
+            encoded->close();
+            return std::nullopt;
+        }
         data.insert(data.end(), buffer, buffer + n);
     }
     encoded->close();

@@ -38,7 +38,7 @@ PageVectorizer::PageVectorizer(const PdfDocument& document, const std::vector<in
     , elementRenderer_(std::make_unique<ElementRenderer>(document))
     , fontCache_(std::make_unique<FontCache>(fonts_))
     , glyphs_(std::make_unique<GlyphPlacer>(*fontCache_, fonts_))
-    , device_(std::make_unique<SwfOutputDev>(*glyphs_, jpegQuality)) {
+    , device_(std::make_unique<SwfOutputDev>(*glyphs_, jpegQuality, oversample)) {
     for (size_t i = 0; i < pages.size(); ++i) {
         frames_.emplace(pages[i], static_cast<int>(i));
     }

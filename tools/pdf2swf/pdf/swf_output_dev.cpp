@@ -4,6 +4,7 @@
 #include "error.h"
 #include "image_reader.h"
 #include "matrix.h"
+#include "pdf_limits.h"
 #include "shading_fill.h"
 
 #include <GfxFont.h>
@@ -22,28 +23,6 @@ constexpr double kUniformScale = 1.02;
 
 // Geometry cut to the page keeps this much around it, for smoothed edges.
 constexpr double kCutMargin = 400;
-
-// Each dash is a contour of its own: beyond this many, a bitmap is the better picture.
-constexpr double kMaxDashPeriods = 20000;
-
-// The length of the contours' control polygons, which is at least that of the contours.
-double pathLength(const std::vector<Contour>& contours) {
-    double length = 0;
-    for (const Contour& c : contours) {
-        Point at = c.start;
-        for (const Segment& s : c.segments) {
-            if (s.curved) {
-                length += std::hypot(double(s.control.x) - at.x, double(s.control.y) - at.y) +
-                          std::hypot(double(s.to.x) - s.control.x, double(s.to.y) - s.control.y);
-            } else {
-                length += std::hypot(double(s.to.x) - at.x, double(s.to.y) - at.y);
-            }
-            at = s.to;
-        }
-        length += std::hypot(double(c.start.x) - at.x, double(c.start.y) - at.y);
-    }
-    return length;
-}
 
 Rgba rgba(const GfxRGB& rgb, double opacity) {
     return {colToByte(rgb.r), colToByte(rgb.g), colToByte(rgb.b),
@@ -261,10 +240,25 @@ void SwfOutputDev::eoFill(GfxState* state) {
     guarded([&] { fillPath(state, FillRule::EvenOdd); });
 }
 
+std::optional<std::vector<ShapePart>>
+SwfOutputDev::boundedArea(const std::vector<Contour>& contours, FillRule rule) {
+    return fillArea(contours, rule, 1, {kMaxFillEdges, kMaxFillComparisons, kMaxFillCrossings});
+}
+
+void SwfOutputDev::paintAsElement(GfxState* state, std::optional<size_t> ordinal,
+                                  const std::string& reason) {
+    if (!ordinal) {
+        unsupported(reason);
+        return;
+    }
+    beginElement(state, ordinal, ElementTracker::Ends::AtCallEnd, reason, false);
+}
+
 void SwfOutputDev::fillPath(GfxState* state, FillRule rule) {
     if (covered(state)) {
         return;
     }
+    const std::optional<size_t> ordinal = oneCall();
     GfxRGB rgb;
     state->getFillRGB(&rgb);
     Shape shape;
@@ -273,8 +267,14 @@ void SwfOutputDev::fillPath(GfxState* state, FillRule rule) {
     shape.fills.push_back(fill);
     const std::vector<Contour> contours =
         reachable(devicePath(*state->getPath(), state->getCTM()), kCutMargin);
+    auto parts = boundedArea(contours, rule);
+    if (!parts) {
+        paintAsElement(state, ordinal, "a fill too costly to reduce to shapes");
+        callEnded();
+        return;
+    }
     checkReach(contours, 0);
-    shape.parts = fillArea(contours, rule, 1);
+    shape.parts = std::move(*parts);
     if (!shape.parts.empty()) {
         drawing_.paint(std::move(shape));
     }
@@ -287,7 +287,7 @@ void SwfOutputDev::stroke(GfxState* state) {
         }
         const std::optional<size_t> ordinal = oneCall();
         const DevicePath path = devicePath(*state->getPath(), state->getCTM());
-        if (!strokePath(state, path)) {
+        if (!strokePath(state, path, ordinal)) {
             const double* m = state->getCTM();
             const double width =
                 state->getLineWidth() * std::sqrt(std::abs(m[0] * m[3] - m[1] * m[2]));
@@ -297,9 +297,10 @@ void SwfOutputDev::stroke(GfxState* state) {
     });
 }
 
-bool SwfOutputDev::strokePath(GfxState* state, const DevicePath& path) {
+bool SwfOutputDev::strokePath(GfxState* state, const DevicePath& path,
+                              std::optional<size_t> ordinal) {
     if (boxOf(path).within(kStageReach)) {
-        strokeContours(state, toTwips(path));
+        strokeContours(state, toTwips(path), ordinal);
         return true;
     }
     double phase = 0;
@@ -313,11 +314,12 @@ bool SwfOutputDev::strokePath(GfxState* state, const DevicePath& path) {
     const double margin =
         kCutMargin + std::min(width, 65536.0) * std::max(2.0, state->getMiterLimit());
     beyondPage_ = true;
-    strokeContours(state, cutToWindow(path, pageWindow(margin)));
+    strokeContours(state, cutToWindow(path, pageWindow(margin)), ordinal);
     return true;
 }
 
-void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours) {
+void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours,
+                                  std::optional<size_t> ordinal) {
     const double* m = state->getCTM();
     const double scaleX = std::hypot(m[0], m[1]);
     const double scaleY = std::hypot(m[2], m[3]);
@@ -343,16 +345,16 @@ void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours
     const std::vector<double>& pattern = state->getLineDash(&phase);
     if (!pattern.empty()) {
         std::vector<double> twips;
-        double period = 0;
         for (double length : pattern) {
             twips.push_back(length * scale);
-            period += length * scale;
         }
-        if (period > 0 && pathLength(contours) / period > kMaxDashPeriods) {
-            unsupported("a dash pattern too fine to draw as shapes");
+        auto dashes =
+            dashed(contours, twips, phase * scale, line.cap == LineCap::Round, kMaxDashes);
+        if (!dashes) {
+            paintAsElement(state, ordinal, "a dash pattern too fine to draw as shapes");
             return;
         }
-        contours = dashed(contours, twips, phase * scale, line.cap == LineCap::Round);
+        contours = std::move(*dashes);
     }
     contours = withDots(std::move(contours), line.cap == LineCap::Round, m[0], m[1]);
     if (contours.empty()) {
@@ -409,7 +411,12 @@ void SwfOutputDev::clipPath(GfxState* state, FillRule rule) {
     }
     const std::vector<Contour> contours =
         reachable(devicePath(*state->getPath(), state->getCTM()), kCutMargin);
-    drawing_.beginClip(fillArea(contours, rule, 1));
+    auto area = boundedArea(contours, rule);
+    if (!area) {
+        unsupported("a clip too costly to reduce to shapes");
+        return;
+    }
+    drawing_.beginClip(std::move(*area));
     states_.back().clipLayers = drawing_.openClips();
 }
 
@@ -500,7 +507,7 @@ void SwfOutputDev::endString(GfxState* state) {
         if (!textStroke_.empty()) {
             const DevicePath outlines = std::move(textStroke_);
             textStroke_.clear();
-            if (!strokePath(state, outlines)) {
+            if (!strokePath(state, outlines, std::nullopt)) {
                 unsupported("dashed stroked text beyond the movie's coordinates");
             }
         }
@@ -514,15 +521,35 @@ void SwfOutputDev::endTextObject(GfxState*) {
         if (!textClip_.empty()) {
             const DevicePath outlines = std::move(textClip_);
             textClip_.clear();
-            drawing_.beginClip(fillArea(reachable(outlines, kCutMargin), FillRule::NonZero, 1));
+            auto area = boundedArea(reachable(outlines, kCutMargin), FillRule::NonZero);
+            if (!area) {
+                unsupported("a text clip too costly to reduce to shapes");
+                return;
+            }
+            drawing_.beginClip(std::move(*area));
             states_.back().clipLayers = drawing_.openClips();
         }
     });
 }
 
+ImageSize SwfOutputDev::imageReadSize(GfxState* state, ImageSize own) const {
+    const double* m = state->getCTM();
+    const double pixelsPerTwip = oversample_ / 20;
+    return readSize(own, std::hypot(m[0], m[1]) * pixelsPerTwip,
+                    std::hypot(m[2], m[3]) * pixelsPerTwip);
+}
+
+bool SwfOutputDev::leftOutForSize(const std::string& what, int width, int height, int components) {
+    const std::optional<std::string> why = imageRefusal(width, height, components);
+    if (why) {
+        record_.leaveOut(what + " " + *why);
+    }
+    return why.has_value();
+}
+
 void SwfOutputDev::showImage(
     GfxState* state, std::optional<size_t> ordinal, Object* ref, uint32_t variant,
-    Smoothing smoothing,
+    Smoothing smoothing, ImageSize size,
     const std::function<BitmapTag(uint16_t id, int& width, int& height)>& read) {
     const double* m = state->getCTM();
     DeviceBox box;
@@ -532,7 +559,9 @@ void SwfOutputDev::showImage(
     std::optional<BitmapKey> key;
     if (ref && ref->isRef()) {
         key = BitmapKey{ref->getRef().num, ref->getRef().gen, variant};
-        if (const auto stored = bitmaps_.find(*key); stored != bitmaps_.end()) {
+        if (const auto stored = bitmaps_.find(*key); stored != bitmaps_.end() &&
+                                                     stored->second.width >= size.width &&
+                                                     stored->second.height >= size.height) {
             if (!placeBitmap(state, stored->second, smoothing)) {
                 beyondReach(state, ordinal, box, "an image");
             }
@@ -610,9 +639,13 @@ void SwfOutputDev::drawStencil(GfxState* state, std::optional<size_t> ordinal, O
     const Rgba color = rgba(rgb, state->getFillOpacity());
     const uint32_t variant = uint32_t(color.red) << 24 | uint32_t(color.green) << 16 |
                              uint32_t(color.blue) << 8 | color.alpha;
+    if (leftOutForSize("a stencil mask", width, height, 1)) {
+        return;
+    }
     const Smoothing smoothing = interpolate ? Smoothing::Always : Smoothing::Never;
-    showImage(state, ordinal, ref, variant, smoothing, [&](uint16_t id, int& w, int& h) {
-        const ImagePixels pixels = readStencil(str, width, height, invert, color);
+    const ImageSize size = imageReadSize(state, {width, height});
+    showImage(state, ordinal, ref, variant, smoothing, size, [&](uint16_t id, int& w, int& h) {
+        const ImagePixels pixels = readStencil(str, width, height, invert, color, size);
         w = pixels.width;
         h = pixels.height;
         return bitmapEncoder_.encode(id, pixels.bitmap(), true);
@@ -634,21 +667,27 @@ void SwfOutputDev::drawImage(GfxState* state, Object* ref, Stream* str, int widt
     // The variant tells images drawn at another opacity apart.
     const auto variant = static_cast<uint32_t>(std::lround(opacity * 255));
     guarded([&] {
-        showImage(state, ordinal, ref, variant, imageSmoothing(interpolate),
-                  [&](uint16_t id, int& w, int& h) {
-                      if (!maskColors && !inlineImg && opacity >= 1) {
-                          if (auto jpeg = storedJpeg(str, width, height, *colorMap)) {
-                              w = width;
-                              h = height;
-                              return BitmapEncoder::jpeg(id, *jpeg);
-                          }
-                      }
-                      const ImagePixels pixels =
-                          readImage(str, width, height, *colorMap, maskColors, opacity);
-                      w = pixels.width;
-                      h = pixels.height;
-                      return bitmapEncoder_.encode(id, pixels.bitmap(), pixels.alpha);
-                  });
+        if (leftOutForSize("an image", width, height, colorMap->getNumPixelComps())) {
+            return;
+        }
+        const ImageSize size = imageReadSize(state, {width, height});
+        showImage(
+            state, ordinal, ref, variant, imageSmoothing(interpolate), size,
+            [&](uint16_t id, int& w, int& h) {
+                // The JPEG is kept as it is only where it is shown at its size or larger.
+                if (!maskColors && !inlineImg && opacity >= 1 && size == ImageSize{width, height}) {
+                    if (auto jpeg = storedJpeg(str, width, height, *colorMap)) {
+                        w = width;
+                        h = height;
+                        return BitmapEncoder::jpeg(id, *jpeg);
+                    }
+                }
+                const ImagePixels pixels =
+                    readImage(str, width, height, *colorMap, maskColors, opacity, size);
+                w = pixels.width;
+                h = pixels.height;
+                return bitmapEncoder_.encode(id, pixels.bitmap(), pixels.alpha);
+            });
     });
     callEnded();
 }
@@ -662,10 +701,17 @@ void SwfOutputDev::drawMaskedImage(GfxState* state, Object* ref, Stream* str, in
     const std::optional<size_t> ordinal = oneCall();
     const double opacity = state->getFillOpacity();
     guarded([&] {
+        if (leftOutForSize("an image", width, height, colorMap->getNumPixelComps()) ||
+            leftOutForSize("an image's mask", maskWidth, maskHeight, 1)) {
+            return;
+        }
+        // The finer of image and mask gives the picture its detail.
+        const ImageSize size =
+            imageReadSize(state, {std::max(width, maskWidth), std::max(height, maskHeight)});
         showImage(state, ordinal, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
-                  imageSmoothing(interpolate), [&](uint16_t id, int& w, int& h) {
+                  imageSmoothing(interpolate), size, [&](uint16_t id, int& w, int& h) {
                       ImagePixels pixels =
-                          readImage(str, width, height, *colorMap, nullptr, opacity);
+                          readImage(str, width, height, *colorMap, nullptr, opacity, size);
                       applyMask(pixels, maskStr, maskWidth, maskHeight, maskInvert);
                       w = pixels.width;
                       h = pixels.height;
@@ -685,10 +731,17 @@ void SwfOutputDev::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str
     const std::optional<size_t> ordinal = oneCall();
     const double opacity = state->getFillOpacity();
     guarded([&] {
+        if (leftOutForSize("an image", width, height, colorMap->getNumPixelComps()) ||
+            leftOutForSize("an image's soft mask", maskWidth, maskHeight,
+                           maskColorMap->getNumPixelComps())) {
+            return;
+        }
+        const ImageSize size =
+            imageReadSize(state, {std::max(width, maskWidth), std::max(height, maskHeight)});
         showImage(state, ordinal, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
-                  imageSmoothing(interpolate), [&](uint16_t id, int& w, int& h) {
+                  imageSmoothing(interpolate), size, [&](uint16_t id, int& w, int& h) {
                       ImagePixels pixels =
-                          readImage(str, width, height, *colorMap, nullptr, opacity);
+                          readImage(str, width, height, *colorMap, nullptr, opacity, size);
                       applySoftMask(pixels, maskStr, maskWidth, maskHeight, *maskColorMap);
                       w = pixels.width;
                       h = pixels.height;

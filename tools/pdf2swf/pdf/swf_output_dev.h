@@ -5,6 +5,7 @@
 #include "element_tracker.h"
 #include "fill_area.h"
 #include "glyph_placer.h"
+#include "image_reader.h"
 #include "page_drawing.h"
 #include "page_record.h"
 #include "path_conversion.h"
@@ -50,9 +51,12 @@ public:
     // Whether a transparency group changes the page from drawing its contents one by one.
     static bool groupNeeded(const GfxState& state, bool knockout);
 
-    SwfOutputDev(GlyphPlacer& glyphs, int jpegQuality)
+    // Images are read at no more than `oversample` times the stage resolution they are
+    // shown at.
+    SwfOutputDev(GlyphPlacer& glyphs, int jpegQuality, double oversample)
         : glyphs_(glyphs)
-        , bitmapEncoder_(jpegQuality) {}
+        , bitmapEncoder_(jpegQuality)
+        , oversample_(oversample) {}
 
     // Starts a page of the given size; drawing outside it is clipped away. Bitmaps take
     // their character ids from `takeIds(count)` as they are met.
@@ -149,11 +153,16 @@ private:
     static Smoothing imageSmoothing(bool interpolate) {
         return interpolate ? Smoothing::Always : Smoothing::BelowBlocks;
     }
-    // Shows the image's bitmap, made by `read` unless the movie holds it already; an image
-    // the movie cannot place is an element of the call `ordinal`, or left out.
+    // Shows the image's bitmap, read at `size` by `read` unless the movie holds it already at
+    // that size or larger; an image the movie cannot place is an element of the call
+    // `ordinal`, or left out.
     void showImage(GfxState* state, std::optional<size_t> ordinal, Object* ref, uint32_t variant,
-                   Smoothing smoothing,
+                   Smoothing smoothing, ImageSize size,
                    const std::function<BitmapTag(uint16_t id, int& width, int& height)>& read);
+    // The size an image whose own is `own` is read at, as the state shows it.
+    ImageSize imageReadSize(GfxState* state, ImageSize own) const;
+    // Whether an image or mask is left out for its declared size, saying so.
+    bool leftOutForSize(const std::string& what, int width, int height, int components);
     void drawStencil(GfxState* state, std::optional<size_t> ordinal, Object* ref, Stream* str,
                      int width, int height, bool invert, bool interpolate);
     // A bitmap placed as the image space's unit square; false, placing nothing, when the
@@ -183,9 +192,17 @@ private:
     void fillPath(GfxState* state, FillRule rule);
     // Strokes a path with the state's line style; false, drawing nothing, when it reaches
     // beyond the movie and its dashes forbid cutting it.
-    bool strokePath(GfxState* state, const DevicePath& path);
-    // Strokes contours in twips with the state's line style.
-    void strokeContours(GfxState* state, std::vector<Contour> contours);
+    bool strokePath(GfxState* state, const DevicePath& path, std::optional<size_t> ordinal);
+    // Strokes contours in twips with the state's line style; `ordinal` is the call's as an
+    // element of its own (none for text).
+    void strokeContours(GfxState* state, std::vector<Contour> contours,
+                        std::optional<size_t> ordinal);
+    // The area of a fill or clip, or none when finding it costs more than its budget.
+    static std::optional<std::vector<ShapePart>> boundedArea(const std::vector<Contour>& contours,
+                                                             FillRule rule);
+    // A fill or stroke too costly to draw as shapes is an element of the call `ordinal`, or,
+    // without one (text), makes the page a bitmap.
+    void paintAsElement(GfxState* state, std::optional<size_t> ordinal, const std::string& reason);
     // Notes whether the contours, widened by `margin`, reach beyond the page.
     void checkReach(const std::vector<Contour>& contours, double margin);
     void clipPath(GfxState* state, FillRule rule);
@@ -203,6 +220,7 @@ private:
 
     GlyphPlacer& glyphs_;
     BitmapEncoder bitmapEncoder_;
+    double oversample_;
     TakeIds takeIds_;
     std::map<BitmapKey, StoredBitmap> bitmaps_;
     std::vector<BitmapKey> pageBitmaps_; // the keys the page added

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <clipper.hpp>
 #include <cmath>
+#include <optional>
 
 namespace pdf2swf {
 
@@ -25,23 +26,29 @@ void addPoint(Polygon& polygon, DPoint p) {
     }
 }
 
-Polygon flatten(const Contour& contour) {
+// The contour as a polygon, unless that takes more than `edgesLeft` edges, which it lessens.
+std::optional<Polygon> flatten(const Contour& contour, size_t& edgesLeft) {
     Polygon polygon;
     DPoint at{double(contour.start.x), double(contour.start.y)};
     addPoint(polygon, at);
     for (const Segment& s : contour.segments) {
         const DPoint to{double(s.to.x), double(s.to.y)};
+        int steps = 1;
+        DPoint c{};
         if (s.curved) {
-            const DPoint c{double(s.control.x), double(s.control.y)};
+            c = {double(s.control.x), double(s.control.y)};
             // A quadratic's chords of n equal steps stray by |p0 - 2c + p1| / (8 n^2).
             const double bend = std::hypot(at.x - 2 * c.x + to.x, at.y - 2 * c.y + to.y);
-            const int steps =
-                std::clamp(int(std::ceil(std::sqrt(bend / (8 * kFlatness)))), 1, 1000);
-            for (int i = 1; i < steps; ++i) {
-                const double t = double(i) / steps, u = 1 - t;
-                addPoint(polygon, {u * u * at.x + 2 * u * t * c.x + t * t * to.x,
-                                   u * u * at.y + 2 * u * t * c.y + t * t * to.y});
-            }
+            steps = std::clamp(int(std::ceil(std::sqrt(bend / (8 * kFlatness)))), 1, 1000);
+        }
+        if (size_t(steps) > edgesLeft) {
+            return std::nullopt;
+        }
+        edgesLeft -= size_t(steps);
+        for (int i = 1; i < steps; ++i) {
+            const double t = double(i) / steps, u = 1 - t;
+            addPoint(polygon, {u * u * at.x + 2 * u * t * c.x + t * t * to.x,
+                               u * u * at.y + 2 * u * t * c.y + t * t * to.y});
         }
         addPoint(polygon, to);
         at = to;
@@ -52,6 +59,25 @@ Polygon flatten(const Contour& contour) {
     }
     return polygon;
 }
+
+// The comparisons a fill may still make.
+class Work {
+public:
+    explicit Work(uint64_t comparisons)
+        : left_(comparisons) {}
+    // Whether `n` more comparisons are within the budget.
+    bool spend(uint64_t n) {
+        if (n > left_) {
+            left_ = 0;
+            return false;
+        }
+        left_ -= n;
+        return true;
+    }
+
+private:
+    uint64_t left_;
+};
 
 double cross(DPoint o, DPoint a, DPoint b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -72,8 +98,9 @@ bool meet(DPoint a, DPoint b, DPoint c, DPoint d) {
            (d3 == 0 && onSegment(a, b, c)) || (d4 == 0 && onSegment(a, b, d));
 }
 
-// Whether any two edges of the polygons meet, other than neighbours at their shared corner.
-bool anyEdgesMeet(const std::vector<Polygon>& polygons) {
+// How many pairs of edges of the polygons meet, other than neighbours at their shared
+// corner; nothing when counting them would go beyond `work` or `most` of them.
+std::optional<size_t> edgeMeetings(const std::vector<Polygon>& polygons, Work& work, size_t most) {
     struct Edge {
         DPoint a, b;
         size_t polygon, index, count;
@@ -89,9 +116,13 @@ bool anyEdgesMeet(const std::vector<Polygon>& polygons) {
     }
     std::sort(edges.begin(), edges.end(),
               [](const Edge& l, const Edge& r) { return l.xMin < r.xMin; });
+    size_t meetings = 0;
     for (size_t i = 0; i < edges.size(); ++i) {
         const Edge& e = edges[i];
         for (size_t j = i + 1; j < edges.size() && edges[j].xMin <= e.xMax; ++j) {
+            if (!work.spend(1)) {
+                return std::nullopt;
+            }
             const Edge& f = edges[j];
             if (e.polygon == f.polygon) {
                 const size_t gap = e.index > f.index ? e.index - f.index : f.index - e.index;
@@ -103,12 +134,12 @@ bool anyEdgesMeet(const std::vector<Polygon>& polygons) {
                 std::max(f.a.y, f.b.y) < std::min(e.a.y, e.b.y)) {
                 continue;
             }
-            if (meet(e.a, e.b, f.a, f.b)) {
-                return true;
+            if (meet(e.a, e.b, f.a, f.b) && ++meetings > most) {
+                return std::nullopt;
             }
         }
     }
-    return false;
+    return meetings;
 }
 
 struct Box {
@@ -125,13 +156,18 @@ Box boxOf(const Polygon& polygon) {
 }
 
 // Counts crossings of a ray from `p` to the right; polygons whose box it misses add none.
-int winding(const std::vector<Polygon>& polygons, const std::vector<Box>& boxes, DPoint p) {
+// Nothing when that would go beyond `work`.
+std::optional<int> winding(const std::vector<Polygon>& polygons, const std::vector<Box>& boxes,
+                           DPoint p, Work& work) {
     int w = 0;
     for (size_t k = 0; k < polygons.size(); ++k) {
         if (p.y < boxes[k].yMin || p.y > boxes[k].yMax || p.x > boxes[k].xMax) {
             continue;
         }
         const Polygon& poly = polygons[k];
+        if (!work.spend(poly.size())) {
+            return std::nullopt;
+        }
         for (size_t i = 0; i < poly.size(); ++i) {
             const DPoint a = poly[i], b = poly[(i + 1) % poly.size()];
             if (a.y <= p.y && b.y > p.y && cross(a, b, p) > 0) {
@@ -149,9 +185,10 @@ bool inside(int winding, FillRule rule) {
 }
 
 // Which sides of polygon `k` lie inside: {left, right} of its direction of travel, on a
-// screen whose y grows downwards.
-std::pair<bool, bool> sides(const std::vector<Polygon>& polygons, const std::vector<Box>& boxes,
-                            size_t k, FillRule rule) {
+// screen whose y grows downwards; nothing when finding them would go beyond `work`.
+std::optional<std::pair<bool, bool>> sides(const std::vector<Polygon>& polygons,
+                                           const std::vector<Box>& boxes, size_t k, FillRule rule,
+                                           Work& work) {
     const Polygon& poly = polygons[k];
     size_t longest = 0;
     double length = 0;
@@ -167,8 +204,12 @@ std::pair<bool, bool> sides(const std::vector<Polygon>& polygons, const std::vec
     const DPoint mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
     const double step = std::min(0.01, length / 4);
     const DPoint right{-(b.y - a.y) / length * step, (b.x - a.x) / length * step};
-    return {inside(winding(polygons, boxes, {mid.x - right.x, mid.y - right.y}), rule),
-            inside(winding(polygons, boxes, {mid.x + right.x, mid.y + right.y}), rule)};
+    const auto left = winding(polygons, boxes, {mid.x - right.x, mid.y - right.y}, work);
+    const auto rightSide = winding(polygons, boxes, {mid.x + right.x, mid.y + right.y}, work);
+    if (!left || !rightSide) {
+        return std::nullopt;
+    }
+    return std::pair{inside(*left, rule), inside(*rightSide, rule)};
 }
 
 // A polygon with at least three corners, or nothing.
@@ -200,18 +241,27 @@ Contour polygonContour(const ClipperLib::Path& path) {
 
 } // namespace
 
-std::vector<ShapePart> fillArea(const std::vector<Contour>& contours, FillRule rule,
-                                uint16_t fill) {
+std::optional<std::vector<ShapePart>> fillArea(const std::vector<Contour>& contours, FillRule rule,
+                                               uint16_t fill, const FillBudget& budget) {
+    size_t edgesLeft = budget.edges;
+    Work work(budget.comparisons);
     std::vector<Contour> kept;
     std::vector<Polygon> polygons;
     for (const Contour& contour : contours) {
-        Polygon polygon = flatten(contour);
-        if (hasArea(polygon)) {
+        std::optional<Polygon> polygon = flatten(contour, edgesLeft);
+        if (!polygon) {
+            return std::nullopt;
+        }
+        if (hasArea(*polygon)) {
             kept.push_back(contour);
-            polygons.push_back(std::move(polygon));
+            polygons.push_back(std::move(*polygon));
         }
     }
-    if (anyEdgesMeet(polygons)) {
+    const std::optional<size_t> meetings = edgeMeetings(polygons, work, budget.crossings);
+    if (!meetings) {
+        return std::nullopt;
+    }
+    if (*meetings > 0) {
         ClipperLib::Paths subject;
         for (const Polygon& polygon : polygons) {
             ClipperLib::Path path;
@@ -221,6 +271,7 @@ std::vector<ShapePart> fillArea(const std::vector<Contour>& contours, FillRule r
             }
             subject.push_back(std::move(path));
         }
+        polygons.clear();
         ClipperLib::Clipper clipper;
         clipper.AddPaths(subject, ClipperLib::ptSubject, true);
         ClipperLib::Paths solution;
@@ -228,13 +279,14 @@ std::vector<ShapePart> fillArea(const std::vector<Contour>& contours, FillRule r
             rule == FillRule::NonZero ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
         clipper.Execute(ClipperLib::ctUnion, solution, type, type);
         kept.clear();
-        polygons.clear();
+        // Each crossing adds a corner or two to the polygons Clipper gives.
+        size_t solutionEdges = std::numeric_limits<size_t>::max();
         for (const ClipperLib::Path& path : solution) {
             Contour contour = polygonContour(path);
-            Polygon polygon = flatten(contour);
-            if (hasArea(polygon)) {
+            std::optional<Polygon> polygon = flatten(contour, solutionEdges);
+            if (hasArea(*polygon)) {
                 kept.push_back(std::move(contour));
-                polygons.push_back(std::move(polygon));
+                polygons.push_back(std::move(*polygon));
             }
         }
         // The polygons now bound the area without overlapping: any winding but 0 is inside.
@@ -248,7 +300,11 @@ std::vector<ShapePart> fillArea(const std::vector<Contour>& contours, FillRule r
     ShapePart leftInside{{}, fill, 0, 0};
     ShapePart rightInside{{}, 0, fill, 0};
     for (size_t k = 0; k < kept.size(); ++k) {
-        const auto [left, right] = sides(polygons, boxes, k, rule);
+        const auto inside = sides(polygons, boxes, k, rule, work);
+        if (!inside) {
+            return std::nullopt;
+        }
+        const auto [left, right] = *inside;
         if (left != right) {
             Contour contour = std::move(kept[k]);
             contour.closed = true;
@@ -262,6 +318,11 @@ std::vector<ShapePart> fillArea(const std::vector<Contour>& contours, FillRule r
         }
     }
     return parts;
+}
+
+std::vector<ShapePart> fillArea(const std::vector<Contour>& contours, FillRule rule,
+                                uint16_t fill) {
+    return *fillArea(contours, rule, fill, FillBudget{});
 }
 
 } // namespace pdf2swf
