@@ -27,6 +27,7 @@ import image_pdf  # noqa: E402
 import make_pdf  # noqa: E402
 import ruffle_movies  # noqa: E402
 from drawing_pdf import star, write_drawing  # noqa: E402
+from pdf_file import save_pdf  # noqa: E402
 from swf_check import (LONG_HEADER_TAGS, Movie, fill_winding, fonts,  # noqa: E402
                        lossless_pixels, matrix_of, shape_edges, shape_styles, sprite_placements,
                        text_glyphs)
@@ -964,6 +965,39 @@ class ImageTests(ToolCase):
                                          ["ActionSetTarget", "ActionGotoFrame", "ActionSetTarget"])
                         found.append(struct.unpack("<H", actions[1].raw_payload)[0])
                 self.assertEqual(found, expected)
+
+    def test_links_to_named_destinations_go_to_their_pages(self):
+        """Names from the catalogue's name tree and from its older dictionary; a name the
+        document does not define, or one whose page the movie leaves out, gives no button."""
+        link = b"<< /Type /Annot /Subtype /Link /Rect [%d 10 %d 60] %s >>"
+        objects = {
+            1: b"<< /Type /Catalog /Pages 2 0 R /Dests 3 0 R "
+               b"/Names << /Dests << /Names [(intro) [12 0 R /Fit] (last) [14 0 R /XYZ 0 0 0]] "
+               b">> >> >>",
+            3: b"<< /old [13 0 R /Fit] >>",
+            4: link % (10, 60, b"/Dest (last)"),
+            5: link % (70, 120, b"/A << /S /GoTo /D /old >>"),
+            6: link % (130, 180, b"/Dest (nowhere)"),
+            7: link % (190, 240, b"/Dest (intro)"),
+            8: image_pdf.stream(b"", b""),
+        }
+        kids = [11, 12, 13, 14]
+        for kid in kids:
+            annots = b"/Annots [4 0 R 5 0 R 6 0 R 7 0 R]" if kid == 11 else b""
+            objects[kid] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] "
+                            b"/Contents 8 0 R %s >>" % annots)
+        objects[2] = b"<< /Type /Pages /Count 4 /Kids [11 0 R 12 0 R 13 0 R 14 0 R] >>"
+        objects[9] = objects[10] = b"null"
+        pdf = os.path.join(self.dir, "named.pdf")
+        save_pdf(pdf, objects)
+        for args, expected in (([], [3, 2, 1]), (["-p", "1,3-4"], [2, 1])):
+            with self.subTest(args=args):
+                movie = self.convert(pdf, *args)
+                frames = []
+                for button in (t for t in movie.tags if t.name == "DefineButton2"):
+                    actions = button.Actions[0].Actions
+                    frames.append(struct.unpack("<H", actions[1].raw_payload)[0])
+                self.assertEqual(frames, expected)
 
     def test_what_swf_cannot_show_is_a_bitmap_of_its_own(self):
         out = self.out("mesh.swf")

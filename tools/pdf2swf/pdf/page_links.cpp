@@ -4,6 +4,7 @@
 #include "fill_area.h"
 
 #include <Annot.h>
+#include <Catalog.h>
 #include <Link.h>
 #include <PDFDoc.h>
 #include <Page.h>
@@ -11,26 +12,59 @@
 
 namespace pdf2swf {
 
-namespace {
-
-// The page the link goes to, or 0.
-int targetPage(PDFDoc& document, const LinkGoTo& link) {
-    std::unique_ptr<LinkDest> named;
-    const LinkDest* dest = link.getDest();
-    if (!dest && link.getNamedDest()) {
-        named = document.findDest(link.getNamedDest());
-        dest = named.get();
+int LinkTargets::page(const LinkGoTo& link) {
+    if (const LinkDest* dest = link.getDest()) {
+        return pageOf(*dest);
     }
-    if (!dest || !dest->isOk()) {
+    if (!link.getNamedDest()) {
         return 0;
     }
-    return dest->isPageRef() ? document.findPage(dest->getPageRef()) : dest->getPageNum();
+    readNamed();
+    const auto found = named_.find(link.getNamedDest()->toStr());
+    return found == named_.end() ? 0 : found->second;
 }
 
-} // namespace
+int LinkTargets::pageOf(const LinkDest& dest) {
+    if (!dest.isOk()) {
+        return 0;
+    }
+    if (!dest.isPageRef()) {
+        return dest.getPageNum();
+    }
+    if (pageByRef_.empty()) {
+        for (int page = 1; page <= document_.getNumPages(); ++page) {
+            if (const Ref* ref = document_.getCatalog()->getPageRef(page)) {
+                pageByRef_.emplace(std::pair{ref->num, ref->gen}, page);
+            }
+        }
+    }
+    const auto found = pageByRef_.find({dest.getPageRef().num, dest.getPageRef().gen});
+    return found == pageByRef_.end() ? 0 : found->second;
+}
+
+void LinkTargets::readNamed() {
+    if (namedRead_) {
+        return;
+    }
+    namedRead_ = true;
+    Catalog* catalog = document_.getCatalog();
+    for (int i = 0; i < catalog->numDestNameTree(); ++i) {
+        const std::unique_ptr<LinkDest> dest = catalog->getDestNameTreeDest(i);
+        if (dest) {
+            named_[catalog->getDestNameTreeName(i)->toStr()] = pageOf(*dest);
+        }
+    }
+    // The older dictionary of names comes first where both name a destination.
+    for (int i = 0; i < catalog->numDests(); ++i) {
+        const std::unique_ptr<LinkDest> dest = catalog->getDestsDest(i);
+        if (dest) {
+            named_[catalog->getDestsName(i)] = pageOf(*dest);
+        }
+    }
+}
 
 void addLinks(PDFDoc& document, int pageNumber, const std::array<double, 6>& pageMatrix,
-              const std::map<int, int>& frames, PageDrawing& drawing) {
+              const std::map<int, int>& frames, LinkTargets& targets, PageDrawing& drawing) {
     Page* page = document.getPage(pageNumber);
     if (!page) {
         return;
@@ -49,8 +83,7 @@ void addLinks(PDFDoc& document, int pageNumber, const std::array<double, 6>& pag
             }
             button.actions = openUrlActions(uri);
         } else if (action->getKind() == actionGoTo) {
-            const auto frame =
-                frames.find(targetPage(document, *static_cast<const LinkGoTo*>(action)));
+            const auto frame = frames.find(targets.page(*static_cast<const LinkGoTo*>(action)));
             if (frame == frames.end()) {
                 continue;
             }

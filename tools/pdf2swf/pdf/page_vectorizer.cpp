@@ -36,7 +36,8 @@ PageVectorizer::PageVectorizer(const PdfDocument& document, const std::vector<in
     , elementRenderer_(std::make_unique<ElementRenderer>(document))
     , fontCache_(std::make_unique<FontCache>(fonts_))
     , glyphs_(std::make_unique<GlyphPlacer>(*fontCache_, fonts_))
-    , device_(std::make_unique<SwfOutputDev>(*glyphs_, jpegQuality)) {
+    , device_(std::make_unique<SwfOutputDev>(*glyphs_, jpegQuality))
+    , linkTargets_(std::make_unique<LinkTargets>(document.popplerDocument())) {
     for (size_t i = 0; i < pages.size(); ++i) {
         frames_.emplace(pages[i], static_cast<int>(i));
     }
@@ -71,7 +72,8 @@ VectorPage PageVectorizer::draw(int pageNumber, double dpi, int32_t widthTwips, 
         device_->forgetPageBitmaps();
         return page;
     }
-    addLinks(document_.popplerDocument(), pageNumber, device_->pageMatrix(), frames_, page.drawing);
+    addLinks(document_.popplerDocument(), pageNumber, device_->pageMatrix(), frames_, *linkTargets_,
+             page.drawing);
     uint16_t fontId = takeIds(fonts_.waitingFonts());
     page.fonts = fonts_.commitPage([&fontId] { return fontId++; });
     page.drawing.layOutText(fonts_);
