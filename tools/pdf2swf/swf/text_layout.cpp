@@ -1,6 +1,7 @@
 #include "text_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -72,6 +73,18 @@ std::optional<std::pair<int32_t, int32_t>> textSpace(const SwfMatrix& m, double 
     return std::pair{static_cast<int32_t>(std::lround(tx)), static_cast<int32_t>(std::lround(ty))};
 }
 
+int signedBitsNeeded(int32_t value) {
+    int bits = 1;
+    while (value < -(int32_t(1) << (bits - 1)) || value >= (int32_t(1) << (bits - 1))) {
+        ++bits;
+    }
+    return bits;
+}
+
+bool fitsBits(int32_t value, int bits) {
+    return signedBitsNeeded(value) <= bits;
+}
+
 } // namespace
 
 bool TextRun::shows(const PlacedGlyph& glyph) {
@@ -105,22 +118,39 @@ void TextRun::add(const PlacedGlyph& glyph) {
 TextDefinition TextRun::layout(const MovieFonts& fonts) const {
     TextDefinition text;
     text.matrix = matrix_;
+    const size_t n = glyphs_.size();
+    std::vector<const GlyphSlot*> slots(n);
+    // Where a new font, size, colour or baseline must start a record anyway.
+    std::vector<bool> restyled(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Glyph& glyph = glyphs_[i];
+        slots[i] = &fonts.slot(glyph.font, glyph.glyph);
+        restyled[i] = i == 0 || slots[i]->fontId != slots[i - 1]->fontId ||
+                      glyph.height != glyphs_[i - 1].height ||
+                      glyph.color != glyphs_[i - 1].color || glyph.y != glyphs_[i - 1].y;
+    }
+    const int bits = advanceBits(restyled);
+
     int32_t pen = 0;
     bool hasBounds = false;
-    for (const Glyph& glyph : glyphs_) {
-        const GlyphSlot& slot = fonts.slot(glyph.font, glyph.glyph);
-        TextRecord* record = text.records.empty() ? nullptr : &text.records.back();
-        if (!record || record->fontId != slot.fontId || record->height != glyph.height ||
-            record->color != glyph.color || record->y != glyph.y) {
+    for (size_t i = 0; i < n; ++i) {
+        const Glyph& glyph = glyphs_[i];
+        const GlyphSlot& slot = *slots[i];
+        // A record is a run of glyphs each an advance from the one before; one that follows
+        // in another style starts where the last advance leaves the pen, saying no x.
+        if (restyled[i] || !fitsBits(glyph.x - pen, bits)) {
             text.records.push_back({slot.fontId, glyph.height, glyph.color, glyph.x, glyph.y, {}});
-            record = &text.records.back();
-        } else {
-            // The previous glyph's advance reaches exactly this glyph's origin.
-            record->glyphs.back().advance = glyph.x - pen;
         }
         const double scale = double(glyph.height) / kGlyphUnitsPerEm;
-        record->glyphs.push_back(
-            {slot.index, static_cast<int32_t>(std::lround(slot.advance * scale))});
+        int32_t advance = 0;
+        if (i + 1 < n && fitsBits(glyphs_[i + 1].x - glyph.x, bits)) {
+            advance = glyphs_[i + 1].x - glyph.x;
+        } else {
+            // Nothing follows at this advance: the glyph's own width, where it fits.
+            advance = static_cast<int32_t>(std::lround(slot.advance * scale));
+            advance = fitsBits(advance, bits) ? advance : 0;
+        }
+        text.records.back().glyphs.push_back({slot.index, advance});
         pen = glyph.x;
 
         const GlyphBounds box{glyph.x + static_cast<int32_t>(std::floor(slot.bounds.xMin * scale)),
@@ -138,6 +168,32 @@ TextDefinition TextRun::layout(const MovieFonts& fonts) const {
         }
     }
     return text;
+}
+
+int TextRun::advanceBits(const std::vector<bool>& restyled) const {
+    // Every glyph entry pays the advance field's width; a step wider than it costs a record
+    // of its own (flags, x and count, and the bits that align it), or only the x where a
+    // record starts there anyway. The width that costs least overall wins.
+    constexpr int kMaxBits = 18; // steps between 16-bit offsets
+    constexpr int64_t kRecordBits = 36;
+    constexpr int64_t kOffsetBits = 16;
+    std::array<int64_t, kMaxBits + 2> stepCost{};
+    for (size_t i = 1; i < glyphs_.size(); ++i) {
+        const int needed = signedBitsNeeded(glyphs_[i].x - glyphs_[i - 1].x);
+        stepCost[static_cast<size_t>(needed)] += restyled[i] ? kOffsetBits : kRecordBits;
+    }
+    int best = kMaxBits;
+    int64_t bestCost = std::numeric_limits<int64_t>::max();
+    int64_t tooWide = 0; // cost of the steps wider than `bits`
+    for (int bits = kMaxBits; bits >= 1; --bits) {
+        tooWide += stepCost[static_cast<size_t>(bits) + 1];
+        const int64_t cost = static_cast<int64_t>(glyphs_.size()) * bits + tooWide;
+        if (cost <= bestCost) {
+            best = bits;
+            bestCost = cost;
+        }
+    }
+    return best;
 }
 
 } // namespace pdf2swf
