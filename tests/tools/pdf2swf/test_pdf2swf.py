@@ -84,7 +84,7 @@ class MovieTests(ToolCase):
     def run_tool(self, *args):
         return super().run_tool(*args, "-s", "render=bitmap")
 
-    def assert_valid_movie(self, movie, pages, stage, version=10, signature="FWS", stop=False):
+    def assert_valid_movie(self, movie, pages, stage, version=13, signature="ZWS", stop=False):
         self.assertEqual(movie.signature, signature)
         self.assertEqual(movie.version, version)
         self.assertEqual(movie.header.Version, version)
@@ -169,10 +169,14 @@ class MovieTests(ToolCase):
         self.assert_bitmap_scaled_to_page(movie)
 
     def test_movie_options(self):
+        # Compressed as well as the version lets players read: LZMA from 13 on, zlib below.
         cases = [
             (["-z"], dict(signature="CWS")),
-            (["-T", "8", "-t"], dict(version=8, stop=True)),
-            (["-zt", "--flashversion=13"], dict(signature="CWS", version=13, stop=True)),
+            (["-u"], dict(signature="FWS")),
+            (["-T", "8", "-t"], dict(signature="CWS", version=8, stop=True)),
+            (["-T", "12", "--uncompressed"], dict(signature="FWS", version=12)),
+            (["-zt", "--flashversion=14"], dict(signature="CWS", version=14, stop=True)),
+            (["-u", "--zlib"], dict(signature="CWS")),
         ]
         for args, expected in cases:
             with self.subTest(args=args):
@@ -610,9 +614,10 @@ class VectorTests(ToolCase):
         two = self.drawing("two.pdf", [((400, 200), b"0 0 1 rg 10 10 100 100 re f"),
                                        ((200, 400), b"1 0 0 RG 4 w 10 10 m 100 100 l S")])
         cases = [
-            (["-z"], "CWS", 10, 2, 1),
-            (["-T", "8", "-t"], "FWS", 8, 2, 2),
-            (["-p", "2", "-s", "zoom=144", "-s", "framerate=25"], "FWS", 10, 1, 0),
+            (["-z"], "CWS", 13, 2, 1),
+            (["-T", "8", "-t"], "CWS", 8, 2, 2),
+            (["-u"], "FWS", 13, 2, 1),
+            (["-p", "2", "-s", "zoom=144", "-s", "framerate=25"], "ZWS", 13, 1, 0),
         ]
         for args, signature, version, frames, stops in cases:
             with self.subTest(args=args):

@@ -56,6 +56,7 @@ enum class Opt {
     Stop,
     Version,
     Zlib,
+    Uncompressed,
     Quiet,
     Verbose,
     Info,
@@ -71,12 +72,19 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo kOptions[] = {
-    {'o', "output", Opt::Output, true},     {'p', "pages", Opt::Pages, true},
-    {'P', "password", Opt::Password, true}, {'j', "jpegquality", Opt::Quality, true},
-    {'t', "stop", Opt::Stop, false},        {'T', "flashversion", Opt::Version, true},
-    {'z', "zlib", Opt::Zlib, false},        {'q', "quiet", Opt::Quiet, false},
-    {'v', "verbose", Opt::Verbose, false},  {'I', "info", Opt::Info, false},
-    {'s', "set", Opt::Set, true},           {'h', "help", Opt::Help, false},
+    {'o', "output", Opt::Output, true},
+    {'p', "pages", Opt::Pages, true},
+    {'P', "password", Opt::Password, true},
+    {'j', "jpegquality", Opt::Quality, true},
+    {'t', "stop", Opt::Stop, false},
+    {'T', "flashversion", Opt::Version, true},
+    {'z', "zlib", Opt::Zlib, false},
+    {'q', "quiet", Opt::Quiet, false},
+    {'v', "verbose", Opt::Verbose, false},
+    {'I', "info", Opt::Info, false},
+    {'s', "set", Opt::Set, true},
+    {'h', "help", Opt::Help, false},
+    {'u', "uncompressed", Opt::Uncompressed, false},
 };
 
 const OptionInfo* findShort(char name) {
@@ -211,7 +219,10 @@ Options OptionsParser::parse(const std::vector<std::string>& args) {
             options.swfVersion = parseInRange(value, "SWF version", 8, 43);
             break;
         case Opt::Zlib:
-            options.compress = true;
+            options.packing = Packing::Zlib;
+            break;
+        case Opt::Uncompressed:
+            options.packing = Packing::None;
             break;
         case Opt::Quiet:
             options.verbosity = Verbosity::Quiet;
@@ -307,8 +318,10 @@ std::string OptionsParser::usage() {
            "  -P, --password PASSWORD  password of an encrypted PDF\n"
            "  -j, --jpegquality Q      JPEG quality of the bitmaps, 0-100 (default 85)\n"
            "  -t, --stop               stop the movie at every page\n"
-           "  -T, --flashversion N     SWF version, 8-43 (default 10)\n"
-           "  -z, --zlib               compress the movie with zlib (CWS)\n"
+           "  -T, --flashversion N     SWF version, 8-43 (default 13, Flash Player 11 on)\n"
+           "  -z, --zlib               compress with zlib (CWS), which players of any version\n"
+           "                           read, instead of LZMA\n"
+           "  -u, --uncompressed       write the movie uncompressed (FWS)\n"
            "  -q, --quiet              print only errors, no progress lines\n"
            "  -v, --verbose            also describe each page on standard error\n"
            "  -I, --info               print 'page=N width=W height=H' per page, convert nothing\n"
@@ -326,6 +339,9 @@ std::string OptionsParser::usage() {
            "                                             page 1 shows at once\n"
            "                             jpegquality=Q   same as -j\n"
            "  -h, --help               print this help\n"
+           "\n"
+           "Movies are compressed: with LZMA (ZWS) from SWF version 13 on, with zlib (CWS)\n"
+           "below it.\n"
            "\n"
            "Progress: unless -q is given, each finished page prints one line on standard\n"
            "output, \"page N of M\": N pages of the M selected are done. Every other message\n"

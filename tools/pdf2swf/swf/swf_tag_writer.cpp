@@ -45,7 +45,8 @@ void writeScaleMatrix(BitWriter& out, double scaleX, double scaleY) {
 
 void SwfTagWriter::header(const SwfMovieHeader& header) {
     BitWriter out;
-    out.u8(header.compressed ? 'C' : 'F');
+    const char signature[] = {'F', 'C', 'Z'};
+    out.u8(static_cast<uint8_t>(signature[static_cast<int>(header.compression)]));
     out.u8('W');
     out.u8('S');
     out.u8(static_cast<uint8_t>(header.version));
