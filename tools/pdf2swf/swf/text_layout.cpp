@@ -73,6 +73,14 @@ std::optional<std::pair<int32_t, int32_t>> textSpace(const SwfMatrix& m, double 
     return std::pair{static_cast<int32_t>(std::lround(tx)), static_cast<int32_t>(std::lround(ty))};
 }
 
+int unsignedBitsNeeded(uint32_t value) {
+    int bits = 1;
+    while (bits < 32 && value >= (uint32_t(1) << bits)) {
+        ++bits;
+    }
+    return bits;
+}
+
 int signedBitsNeeded(int32_t value) {
     int bits = 1;
     while (value < -(int32_t(1) << (bits - 1)) || value >= (int32_t(1) << (bits - 1))) {
@@ -129,7 +137,11 @@ TextDefinition TextRun::layout(const MovieFonts& fonts) const {
                       glyph.height != glyphs_[i - 1].height ||
                       glyph.color != glyphs_[i - 1].color || glyph.y != glyphs_[i - 1].y;
     }
-    const int bits = advanceBits(restyled);
+    uint16_t lastIndex = 0;
+    for (const GlyphSlot* slot : slots) {
+        lastIndex = std::max(lastIndex, slot->index);
+    }
+    const int bits = advanceBits(restyled, unsignedBitsNeeded(lastIndex));
 
     int32_t pen = 0;
     bool hasBounds = false;
@@ -170,10 +182,11 @@ TextDefinition TextRun::layout(const MovieFonts& fonts) const {
     return text;
 }
 
-int TextRun::advanceBits(const std::vector<bool>& restyled) const {
-    // Every glyph entry pays the advance field's width; a step wider than it costs a record
-    // of its own (flags, x and count, and the bits that align it), or only the x where a
-    // record starts there anyway. The width that costs least overall wins.
+int TextRun::advanceBits(const std::vector<bool>& restyled, int glyphBits) const {
+    // Every glyph entry pays the advance field's width, and the writer pads each entry to
+    // whole bytes; a step wider than the field costs a record of its own (flags, x and
+    // count, and the bits that align it), or only the x where a record starts there anyway.
+    // The width that costs least overall wins.
     constexpr int kMaxBits = 18; // steps between 16-bit offsets
     constexpr int64_t kRecordBits = 36;
     constexpr int64_t kOffsetBits = 16;
@@ -187,7 +200,8 @@ int TextRun::advanceBits(const std::vector<bool>& restyled) const {
     int64_t tooWide = 0; // cost of the steps wider than `bits`
     for (int bits = kMaxBits; bits >= 1; --bits) {
         tooWide += stepCost[static_cast<size_t>(bits) + 1];
-        const int64_t cost = static_cast<int64_t>(glyphs_.size()) * bits + tooWide;
+        const int entryBits = (glyphBits + bits + 7) / 8 * 8;
+        const int64_t cost = static_cast<int64_t>(glyphs_.size()) * entryBits + tooWide;
         if (cost <= bestCost) {
             best = bits;
             bestCost = cost;

@@ -41,8 +41,8 @@ public:
 
 private:
     // The width of the glyph entries' advances; `restyled` marks the glyphs that start a
-    // record whatever the width.
-    int advanceBits(const std::vector<bool>& restyled) const;
+    // record whatever the width, `glyphBits` is the width of their indexes.
+    int advanceBits(const std::vector<bool>& restyled, int glyphBits) const;
 
     struct Glyph {
         MovieFonts::FontKey font = 0;

@@ -43,6 +43,8 @@ std::vector<uint8_t> TextWriter::defineText2(const TextDefinition& text) {
             advanceBits = std::max(advanceBits, BitWriter::signedBitsNeeded(glyph.advance));
         }
     }
+    // Whole bytes per glyph entry: repeated words become repeated bytes, which compress.
+    advanceBits += (8 - (glyphBits + advanceBits) % 8) % 8;
     if (advanceBits > 32) {
         throw Error("text writer: a glyph advance does not fit 32 bits");
     }
