@@ -6,9 +6,13 @@
 #include <Annot.h>
 #include <Catalog.h>
 #include <Link.h>
+#include <Object.h>
 #include <PDFDoc.h>
 #include <Page.h>
+#include <XRef.h>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace pdf2swf {
 
@@ -42,24 +46,59 @@ int LinkTargets::pageOf(const LinkDest& dest) {
     return found == pageByRef_.end() ? 0 : found->second;
 }
 
+int LinkTargets::pageOfValue(const Object& value) {
+    // A destination is an array, or a dictionary holding it as /D.
+    if (value.isDict()) {
+        return pageOfValue(value.dictLookup("D"));
+    }
+    if (!value.isArray()) {
+        return 0;
+    }
+    const LinkDest dest(value.getArray());
+    return pageOf(dest);
+}
+
 void LinkTargets::readNamed() {
     if (namedRead_) {
         return;
     }
     namedRead_ = true;
-    Catalog* catalog = document_.getCatalog();
-    for (int i = 0; i < catalog->numDestNameTree(); ++i) {
-        const std::unique_ptr<LinkDest> dest = catalog->getDestNameTreeDest(i);
-        if (dest) {
-            named_[catalog->getDestNameTreeName(i)->toStr()] = pageOf(*dest);
-        }
+    XRef* xref = document_.getXRef();
+    const Object catalog = xref->getCatalog();
+    if (!catalog.isDict()) {
+        return;
+    }
+    // Each value is fetched in object order: the names come sorted, their objects scattered
+    // over object streams, of which poppler keeps only a few decompressed at a time.
+    const Object names = catalog.dictLookup("Names");
+    Object tree = names.isDict() ? names.dictLookup("Dests") : Object();
+    NameTree entries;
+    if (tree.isDict()) {
+        entries.init(xref, &tree);
+    }
+    std::vector<std::pair<int, int>> order;
+    for (int i = 0; i < entries.numEntries(); ++i) {
+        const Object* value = entries.getValue(i);
+        order.emplace_back(value->isRef() ? value->getRefNum() : 0, i);
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [object, i] : order) {
+        named_[entries.getName(i)->toStr()] = pageOfValue(entries.getValue(i)->fetch(xref));
     }
     // The older dictionary of names comes first where both name a destination.
-    for (int i = 0; i < catalog->numDests(); ++i) {
-        const std::unique_ptr<LinkDest> dest = catalog->getDestsDest(i);
-        if (dest) {
-            named_[catalog->getDestsName(i)] = pageOf(*dest);
-        }
+    const Object dests = catalog.dictLookup("Dests");
+    if (!dests.isDict()) {
+        return;
+    }
+    const Dict* dict = dests.getDict();
+    order.clear();
+    for (int i = 0; i < dict->getLength(); ++i) {
+        const Object& value = dict->getValNF(i);
+        order.emplace_back(value.isRef() ? value.getRefNum() : 0, i);
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [object, i] : order) {
+        named_[dict->getKey(i)] = pageOfValue(dict->getValNF(i).fetch(xref));
     }
 }
 

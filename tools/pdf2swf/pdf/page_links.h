@@ -10,13 +10,15 @@
 
 class LinkDest;
 class LinkGoTo;
+class Object;
 class PDFDoc;
 
 namespace pdf2swf {
 
 // The pages the document's links go to. Named destinations are read all at once, the first
-// time a link names one: looked up one by one, each costs a fetch that may decompress a
-// whole object stream again, more than interpreting the page the link is on.
+// time a link names one, in the order of their objects: looked up one by one, each costs a
+// fetch that may decompress a whole object stream again, more than interpreting the page
+// the link is on.
 class LinkTargets {
 public:
     explicit LinkTargets(PDFDoc& document)
@@ -27,6 +29,7 @@ public:
 
 private:
     int pageOf(const LinkDest& dest);
+    int pageOfValue(const Object& value);
     void readNamed();
 
     PDFDoc& document_;
