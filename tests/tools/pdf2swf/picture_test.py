@@ -23,6 +23,7 @@ sys.path.insert(0, HERE)
 import fixtures_pdf  # noqa: E402
 import image_pdf  # noqa: E402
 import picture_compare  # noqa: E402
+from swf_validate import validate  # noqa: E402
 
 TOOL = None
 SHOT = os.path.join(HERE, "player", "ruffle_shot.js")
@@ -98,6 +99,10 @@ def convert(pdf, movie, *options):
                             text=True)
     if result.returncode != 0:
         raise RuntimeError("pdf2swf failed on %s: %s" % (pdf, result.stderr))
+    with open(movie, "rb") as fh:
+        problems = validate(fh.read())
+    if problems:
+        raise AssertionError("%s is not a sound movie:\n  %s" % (movie, "\n  ".join(problems)))
     for line in result.stderr.splitlines():
         if line.startswith("pdf2swf: page 1: "):
             return line[len("pdf2swf: page 1: "):]

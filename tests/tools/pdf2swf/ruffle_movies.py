@@ -4,6 +4,8 @@ thing that differs between two movies. Tags are (code, payload) pairs."""
 import struct
 import zlib
 
+from swf_validate import validate
+
 END, SHOW_FRAME, DEFINE_SHAPE, SET_BACKGROUND = 0, 1, 2, 9
 DO_ACTION, DEFINE_BITS_LOSSLESS, PLACE_OBJECT2, FILE_ATTRIBUTES = 12, 20, 26, 69
 LONG_TAGS = {DEFINE_BITS_LOSSLESS}
@@ -130,7 +132,10 @@ def movie(tags, width, height, frame_rate=0.25, version=10):
         else:
             body += struct.pack("<HI", code << 6 | 0x3F, len(payload))
         body += payload
-    return b"FWS" + bytes([version]) + struct.pack("<I", 8 + len(body)) + body
+    data = b"FWS" + bytes([version]) + struct.pack("<I", 8 + len(body)) + body
+    problems = validate(data)
+    assert not problems, problems
+    return data
 
 
 def _push(*items):

@@ -1,5 +1,6 @@
 """Reads a SWF movie back with Debian's yaswfp parser plus a raw tag walk, so the tests
-judge pdf2swf's output by an implementation that is not ours."""
+judge pdf2swf's output by an implementation that is not ours; every movie read must first
+pass the strict validator."""
 import io
 import lzma
 import struct
@@ -7,6 +8,8 @@ import zlib
 
 from yaswfp import swfparser
 from yaswfp.swfparser import SWFParser
+
+from swf_validate import validate
 
 # A font's language code 0 means "none"; yaswfp's table of codes starts at 1.
 swfparser.LANGCODES.setdefault(0, "None")
@@ -42,6 +45,9 @@ class Movie:
     def __init__(self, path):
         with open(path, "rb") as fh:
             data = fh.read()
+        problems = validate(data)
+        if problems:
+            raise AssertionError("%s is not a sound movie:\n  %s" % (path, "\n  ".join(problems)))
         self.signature = data[:3].decode("latin-1")
         self.version = data[3]
         self.file_length = struct.unpack("<I", data[4:8])[0]

@@ -25,12 +25,14 @@ sys.path.insert(0, HERE)
 import font_fixtures  # noqa: E402
 import image_pdf  # noqa: E402
 import make_pdf  # noqa: E402
+import robust_pdf  # noqa: E402
 import ruffle_movies  # noqa: E402
 from drawing_pdf import star, write_drawing  # noqa: E402
 from pdf_file import save_pdf  # noqa: E402
 from swf_check import (LONG_HEADER_TAGS, Movie, fill_winding, fonts,  # noqa: E402
                        lossless_pixels, matrix_of, shape_edges, shape_styles, sprite_placements,
                        text_glyphs)
+from swf_validate import validate  # noqa: E402
 
 TOOL = None
 LETTER = (612, 792)
@@ -595,7 +597,6 @@ class VectorTests(ToolCase):
              "more than 64 elements SWF cannot show"),
             (b"2 0 0 1 0 0 cm 2 w 10 10 m 100 100 l S", "a stroke under an uneven scale"),
             (b"[0.001 0.001] 0 d 1 w 0 10 m 400 10 l S", "a dash pattern too fine"),
-            (b"100000 0 0 100000 0 0 cm 0 0 m 100000 0 l 0 1 l f", "a path too far off the page"),
         ]
         for content, reason in cases:
             with self.subTest(reason=reason):
@@ -1131,6 +1132,129 @@ class ElementTests(ToolCase):
                      "page 2: vector", "(as bitmaps: a soft mask)", "page 3: vector",
                      "(as bitmaps: a blend mode, over what lies under it)"]:
             self.assertIn(line, result.stderr)
+
+
+class RobustnessTests(ToolCase):
+    """PDFs with values beyond what a movie's fields hold, damaged data and elements that
+    cannot be vectors: each gives a sound movie, the element left out or as a bitmap of its
+    own, or the page as a bitmap, and -v says which; a file fails only when a page cannot be
+    drawn at all, in one line naming it."""
+
+    def sound(self, path):
+        """Problems of the movie by the strict validator; empty when sound."""
+        with open(path, "rb") as fh:
+            return validate(fh.read())
+
+    def test_cases(self):
+        d = self.dir
+        far = b"https://example.org/" + b"a" * 70000
+        cases = [
+            # (label, writer of the PDF, options, exit status, lines -v or the error shows)
+            ("text matrix with a skew of 32768",
+             lambda p: robust_pdf.text_page(p, b"BT /F1 24 Tf 1 0 32768 1 72 150 Tm (Hi) Tj ET"),
+             [], 0, ["page 1: vector", "text reaching beyond the movie's coordinates"]),
+            ("text matrix scaling by 40000",
+             lambda p: robust_pdf.text_page(
+                 p, b"BT /F1 24 Tf 40000 0 0 0.000025 72 150 Tm (Hi) Tj ET"),
+             [], 0, ["page 1: vector", "(left out: text beyond the page)"]),
+            ("stroked text at 3e7 pt",
+             lambda p: robust_pdf.text_page(
+                 p, b"BT /F1 30000000 Tf 1 Tr 30000000 100 Td (HW) Tj ET "
+                    b"BT /F1 24 Tf 1 Tr 30000000 30000000 Td (HW) Tj ET"),
+             [], 0, ["page 1: vector"]),
+            ("clipping text far off the page",
+             lambda p: robust_pdf.text_page(
+                 p, b"BT /F1 24 Tf 7 Tr 72 -99999999 Td (Hi) Tj ET 0 0 1 rg 0 0 400 200 re f"),
+             [], 0, ["page 1: vector"]),
+            ("a fill reaching 2e12 twips",
+             lambda p: robust_pdf.text_page(
+                 p, b"100000 0 0 100000 0 0 cm 0 0 m 100000 0 l 0 1 l f"),
+             [], 0, ["page 1: vector"]),
+            ("a MediaBox 6e7 pt wide",
+             lambda p: write_drawing(p, [((60000000, 200), b"0 0 1 rg 10 10 100 100 re f")]),
+             [], 2, ["page 1 cannot be drawn: a side of 6e+07 pt at 72 dpi"]),
+            ("an ordinary page at zoom 2400",
+             lambda p: write_drawing(p, [(robust_pdf.A4, b"0 0 1 rg 10 10 100 100 re f")]),
+             ["-s", "zoom=2400"], 0, ["page 1: vector"]),
+            ("an 8000x1 image reaching 1.1e9 twips",
+             lambda p: robust_pdf.image_page(
+                 p, b"55000000 0 0 10 0 100", b"/Width 8000 /Height 1 /ColorSpace /DeviceGray "
+                 b"/BitsPerComponent 8", bytes(range(250)) * 32),
+             [], 0, ["page 1: vector", "an image reaching beyond the movie's coordinates"]),
+            ("a 1x1 image over an A4 page",
+             lambda p: robust_pdf.image_page(
+                 p, b"595 0 0 842 0 0", b"/Width 1 /Height 1 /ColorSpace /DeviceRGB "
+                 b"/BitsPerComponent 8", b"\x80\xc0\xff", robust_pdf.A4),
+             [], 0, ["page 1: vector", "(as bitmaps: an image"]),
+            ("JPEG with a stray marker in its scan data",
+             lambda p: robust_pdf.jpeg_page(p, robust_pdf.damaged_jpeg("stray marker")),
+             [], 0, ["page 1: vector"]),
+            ("JPEG with its scan data cut short",
+             lambda p: robust_pdf.jpeg_page(p, robust_pdf.damaged_jpeg("cut short")),
+             [], 0, ["page 1: vector"]),
+            ("radial shading from radius -20 to 80",
+             lambda p: robust_pdf.radial_page(p, -20, 80), [], 0, ["page 1: vector"]),
+            ("one line of text at y = -99999999 among ordinary pages",
+             lambda p: robust_pdf.text_page(
+                 p, b"BT /F1 12 Tf 72 -99999999 Td (Gone) Tj ET BT /F1 12 Tf 72 100 Td (Shown) "
+                    b"Tj ET", pages_before=1, pages_after=1),
+             [], 0, ["page 2: vector", "(left out: text beyond the page)"]),
+            ("a link to an address 70 KB long",
+             lambda p: robust_pdf.link_page(p, far), [], 0,
+             ["page 1: vector", "1 link", "(left out: a link to an address of 70020 bytes"]),
+        ]
+        for label, write, args, status, lines in cases:
+            with self.subTest(label):
+                pdf = os.path.join(d, "robust.pdf")
+                write(pdf)
+                out = self.out("robust.swf")
+                result = self.run_tool(pdf, "-v", "-o", out, *args)
+                self.assertEqual(result.returncode, status, result.stderr)
+                ours = [l for l in result.stderr.splitlines()
+                        if l.startswith("pdf2swf: ") and not l.startswith("pdf2swf: poppler")]
+                for line in lines:
+                    self.assertIn(line, result.stderr)
+                if status:
+                    self.assertEqual(len(ours), 1, result.stderr)
+                    self.assertFalse(os.path.exists(out))
+                    continue
+                self.assertEqual(self.sound(out), [])
+                self.check_picture(label, Movie(out), result.stderr)
+
+    def check_picture(self, label, movie, log):
+        """What a case's movie must hold beyond being sound."""
+        if label.startswith("JPEG"):
+            # Decoded and stored anew: whatever JPEG is stored decodes cleanly.
+            for code, payload in movie.bitmaps():
+                if code == 21:
+                    image = Image.open(io.BytesIO(payload[2:]))
+                    image.load()
+                    self.assertEqual(image.size, (96, 64))
+        elif label.startswith("radial"):
+            [fill] = [f for t in movie.tags if t.name == "DefineShape4"
+                      for f in t.Shapes.FillStyles.FillStyles]
+            records = fill.Gradient.GradientRecords
+            # Radius 0 is a fifth of the way from -20 to 80: red 0.8, blue 0.2 there.
+            self.assertEqual((records[0].Ratio, list(records[0].Color)), (0, [204, 0, 51, 255]))
+            self.assertEqual((records[-1].Ratio, list(records[-1].Color)), (255, [0, 0, 255, 255]))
+        elif label.startswith("one line"):
+            self.assertEqual(movie.header.FrameCount, 3)
+            shown = "".join(g.char for t in movie.tags if t.name == "DefineText2"
+                            for g in text_glyphs(t, fonts(movie)))
+            self.assertEqual(shown, "Shown")
+        elif label.startswith("a link"):
+            [button] = [t for t in movie.tags if t.name == "DefineButton2"]
+            self.assertEqual(button.Actions[0].Actions[0].UrlString, "https://example.org/short")
+        elif label.startswith("clipping"):
+            # The page is clipped to the text, which lies off it: nothing of the fill shows.
+            [placements] = sprite_placements(movie)
+            clips = [clip for _, _, clip in placements if clip]
+            self.assertTrue(clips)
+            shapes = {t.ShapeId: t for t in movie.tags if t.name == "DefineShape4"}
+            [clip_id] = [c for depth, c, clip in placements if clip and depth == 2]
+            self.assertEqual(shape_edges(shapes[clip_id]), [])
+        elif label.startswith("an ordinary"):
+            self.assertEqual(movie.frame_size(), twips(robust_pdf.A4, 2400))
 
 
 class PacingTests(ToolCase):

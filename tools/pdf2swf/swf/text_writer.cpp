@@ -3,6 +3,7 @@
 #include "bit_writer.h"
 #include "error.h"
 #include "matrix.h"
+#include "rect.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -14,15 +15,6 @@ namespace {
 
 // A record counts its glyphs in one byte.
 constexpr size_t kMaxRecordGlyphs = 255;
-
-void writeRect(BitWriter& out, const GlyphBounds& box) {
-    const int n = BitWriter::signedBitsNeeded({box.xMin, box.xMax, box.yMin, box.yMax});
-    out.bits(static_cast<uint32_t>(n), 5);
-    for (int32_t value : {box.xMin, box.xMax, box.yMin, box.yMax}) {
-        out.signedBits(value, n);
-    }
-    out.align();
-}
 
 int16_t offset16(int32_t value) {
     if (value < std::numeric_limits<int16_t>::min() ||
@@ -43,15 +35,17 @@ std::vector<uint8_t> TextWriter::defineText2(const TextDefinition& text) {
             advanceBits = std::max(advanceBits, BitWriter::signedBitsNeeded(glyph.advance));
         }
     }
-    // Whole bytes per glyph entry: repeated words become repeated bytes, which compress.
-    advanceBits += (8 - (glyphBits + advanceBits) % 8) % 8;
+    // Whole bytes per glyph entry, where the field can be that wide: repeated words become
+    // repeated bytes, which compress.
+    advanceBits =
+        std::max(advanceBits, std::min(32, advanceBits + (8 - (glyphBits + advanceBits) % 8) % 8));
     if (advanceBits > 32) {
         throw Error("text writer: a glyph advance does not fit 32 bits");
     }
 
     BitWriter body;
     body.u16(text.textId);
-    writeRect(body, text.bounds);
+    writeRect(body, text.bounds.xMin, text.bounds.xMax, text.bounds.yMin, text.bounds.yMax);
     writeMatrix(body, text.matrix);
     body.u8(static_cast<uint8_t>(glyphBits));
     body.u8(static_cast<uint8_t>(advanceBits));
