@@ -1320,8 +1320,9 @@ class SpecialFileTests(ToolCase):
         # A daemon: when the pipe is wrongly replaced, nothing ever releases its reader.
         reader = threading.Thread(target=lambda: received.append(read_all(fifo)), daemon=True)
         reader.start()
-        result = subprocess.run([TOOL, self.text3, "-o", fifo, "-z"], capture_output=True,
-                                text=True, timeout=60)
+        # At the defaults, LZMA: both lengths in the header are filled in before the copy.
+        result = subprocess.run([TOOL, self.text3, "-o", fifo], capture_output=True, text=True,
+                                timeout=60)
         reader.join(timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode))
@@ -1330,7 +1331,7 @@ class SpecialFileTests(ToolCase):
         with open(copy, "wb") as fh:
             fh.write(received[0])
         movie = Movie(copy)
-        self.assertEqual((movie.signature, movie.header.FrameCount), ("CWS", 3))
+        self.assertEqual((movie.signature, movie.header.FrameCount), ("ZWS", 3))
         self.assertEqual(movie.file_length, movie.uncompressed_length)
 
     def test_device_output_stays_a_device(self):
