@@ -22,6 +22,8 @@ namespace {
 constexpr size_t kHeaderBytes = 8;
 // An LZMA movie's header goes on with the compressed length and the coder's properties.
 constexpr size_t kLzmaHeaderBytes = 17;
+// The fast preset: on real manuals 6-11% smaller than zlib for a fifth of the interpreter's
+// time; the next preset saves 7% more for as much again (bench/pdf2swf/README.md).
 constexpr uint32_t kLzmaPreset = 0;
 constexpr size_t kBufferBytes = 256 * 1024;
 constexpr int kMaxLinkHops = 40;
