@@ -23,13 +23,11 @@ struct GlyphForm {
 // The em height and the matrix that, with it, draw the glyph's em square as `g` does. Text
 // that is only scaled keeps the identity matrix: its height rounds to whole twips, an error
 // below half a twip at the em's edge. An em taller than the height field takes the rest of
-// its size into the matrix. Nothing when the glyph is too small to see or its matrix or
-// origin does not fit the record's fields.
-std::optional<GlyphForm> glyphForm(const PlacedGlyph& g) {
+// its size into the matrix. Nothing when the glyph is too small to see or its matrix does
+// not fit the record's fields.
+std::optional<GlyphForm> computeForm(const PlacedGlyph& g) {
     const double height = std::sqrt(std::abs(g.xx * g.yy - g.xy * g.yx));
-    if (!std::isfinite(height) || height < 1.0 ||
-        !std::isfinite(g.x + g.y + g.xx + g.xy + g.yx + g.yy) || !fittingField(g.x) ||
-        !fittingField(g.y)) {
+    if (!std::isfinite(height) || height < 1.0 || !std::isfinite(g.xx + g.xy + g.yx + g.yy)) {
         return std::nullopt;
     }
     GlyphForm form;
@@ -51,6 +49,25 @@ std::optional<GlyphForm> glyphForm(const PlacedGlyph& g) {
         form.matrix = *matrix;
     }
     return form;
+}
+
+// The same, and nothing when the glyph's origin does not fit the record's fields.
+std::optional<GlyphForm> glyphForm(const PlacedGlyph& g) {
+    if (!std::isfinite(g.x + g.y) || !fittingField(g.x) || !fittingField(g.y)) {
+        return std::nullopt;
+    }
+    // A glyph is asked about several times on its way, and the glyphs of a line share their
+    // em: the last answer is kept (a fifth of the instructions of a page of plain text).
+    struct Last {
+        double xx, xy, yx, yy;
+        std::optional<GlyphForm> form;
+    };
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    thread_local Last last{kNone, kNone, kNone, kNone, std::nullopt};
+    if (g.xx != last.xx || g.xy != last.xy || g.yx != last.yx || g.yy != last.yy) {
+        last = {g.xx, g.xy, g.yx, g.yy, computeForm(g)};
+    }
+    return last.form;
 }
 
 bool sameLinearPart(const SwfMatrix& m, const SwfMatrix& n) {
