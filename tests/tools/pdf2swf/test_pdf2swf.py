@@ -321,58 +321,65 @@ class FailureTests(ToolCase):
 
     def test_failures(self):
         d = self.dir
+        # The exit status tells the kind of failure to programs, as -h lists them.
         cases = [
-            ("missing file", [os.path.join(d, "missing.pdf")], "No such file"),
-            ("empty file", [os.path.join(d, "empty.pdf")], "empty"),
-            ("truncated PDF", [os.path.join(d, "truncated.pdf")], "damaged"),
-            ("garbage", [os.path.join(d, "garbage.pdf")], "damaged"),
-            ("header only", [os.path.join(d, "not-a-pdf.pdf")], "damaged"),
-            ("encrypted, no password", [self.encrypted], "-P"),
-            ("encrypted, wrong password", [self.encrypted, "-P", "guess"], "password"),
-            ("page beyond the end", [self.text3, "-p", "2-4"], "out of range"),
+            ("missing file", [os.path.join(d, "missing.pdf")], "No such file", 3),
+            ("empty file", [os.path.join(d, "empty.pdf")], "empty", 6),
+            ("truncated PDF", [os.path.join(d, "truncated.pdf")], "damaged", 7),
+            ("garbage", [os.path.join(d, "garbage.pdf")], "damaged", 7),
+            ("header only", [os.path.join(d, "not-a-pdf.pdf")], "damaged", 7),
+            ("encrypted, no password", [self.encrypted], "-P", 8),
+            ("encrypted, wrong password", [self.encrypted, "-P", "guess"], "password", 8),
+            ("page beyond the end", [self.text3, "-p", "2-4"], "out of range", 2),
         ]
         if os.geteuid() != 0:  # root reads any file
-            cases.append(("unreadable file", [self.unreadable], "Permission denied"))
-        for label, args, reason in cases:
+            cases.append(("unreadable file", [self.unreadable], "Permission denied", 4))
+        for label, args, reason, status in cases:
             for existing in (None, b"previous movie"):
                 with self.subTest(label, existing_output=existing is not None):
-                    self.assert_fails_cleanly(args, reason, existing)
+                    self.assert_fails_cleanly(args, reason, existing, status)
 
     def test_output_into_missing_folder(self):
         out = os.path.join(self.dir, "no-such-folder", "out.swf")
         result = self.run_tool(self.text3, "-o", out)
-        self.assertNotEqual(result.returncode, 0)
+        self.assertEqual(result.returncode, 9)
         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
         self.assertIn("No such file", result.stderr)
         self.assertFalse(os.path.exists(os.path.dirname(out)))
 
-    def test_interrupted_run_leaves_the_old_movie(self):
-        pdf = self.pdf("long.pdf", [LETTER] * 400)
-        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            with self.subTest(signal=sig.name):
-                outdir = tempfile.mkdtemp(dir=self.dir)
-                out = os.path.join(outdir, "out.swf")
-                with open(out, "wb") as fh:
-                    fh.write(b"previous movie")
-                proc = subprocess.Popen([TOOL, pdf, "-o", out], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-                try:
-                    # Interrupt once the movie is being written, i.e. its temporary file exists.
-                    while len(os.listdir(outdir)) < 2 and proc.poll() is None:
-                        time.sleep(0.01)
-                    proc.send_signal(sig)
-                finally:
-                    proc.wait()
-                self.assertEqual(proc.returncode, -sig)
-                self.assertEqual(os.listdir(outdir), ["out.swf"])
-                with open(out, "rb") as fh:
-                    self.assertEqual(fh.read(), b"previous movie")
+    def test_interrupted_run_leaves_the_folder_as_it_was(self):
+        """Whatever ends the run, SIGKILL included, nothing of the new movie is left."""
+        pdf = self.pdf("long.pdf", [LETTER] * 3)
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGKILL):
+            for existing in (None, b"previous movie"):
+                with self.subTest(signal=sig.name, existing_output=existing is not None):
+                    outdir = tempfile.mkdtemp(dir=self.dir)
+                    out = os.path.join(outdir, "out.swf")
+                    if existing is not None:
+                        with open(out, "wb") as fh:
+                            fh.write(existing)
+                    before = folder_state(outdir)
+                    # Its first progress line finds the pipe full: the tool waits there with
+                    # its movie begun, and cannot finish before it is ended.
+                    read_end, write_end = full_pipe()
+                    proc = subprocess.Popen([TOOL, pdf, "-o", out], stdout=write_end,
+                                            stderr=subprocess.DEVNULL)
+                    os.close(write_end)
+                    try:
+                        while not writes_into(proc.pid, outdir) and proc.poll() is None:
+                            time.sleep(0.01)
+                        proc.send_signal(sig)
+                    finally:
+                        proc.wait()
+                        os.close(read_end)
+                    self.assertEqual(proc.returncode, -sig)
+                    self.assertEqual(folder_state(outdir), before)
 
     def test_output_over_the_input_is_refused(self):
         pdf = os.path.join(self.dir, "self.pdf")
         shutil.copy(self.text3, pdf)
         result = self.run_tool(pdf, "-o", os.path.join(self.dir, ".", "self.pdf"))
-        self.assertNotEqual(result.returncode, 0)
+        self.assertEqual(result.returncode, 10)
         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
         with open(pdf, "rb") as a, open(self.text3, "rb") as b:
             self.assertEqual(a.read(), b.read())
@@ -381,14 +388,14 @@ class FailureTests(ToolCase):
         movie = self.convert(self.encrypted, "-P", "secret")
         self.assertEqual(movie.header.FrameCount, 3)
 
-    def assert_fails_cleanly(self, args, reason, existing):
+    def assert_fails_cleanly(self, args, reason, existing, status):
         outdir = tempfile.mkdtemp(dir=self.dir)
         out = os.path.join(outdir, "out.swf")
         if existing is not None:
             with open(out, "wb") as fh:
                 fh.write(existing)
         result = self.run_tool(*args, "-o", out)
-        self.assertNotIn(result.returncode, (0, 1), result.stderr)
+        self.assertEqual(result.returncode, status, result.stderr)
         lines = result.stderr.splitlines()
         self.assertEqual(len(lines), 1, result.stderr)
         self.assertIn(reason, lines[0])
@@ -1307,7 +1314,7 @@ class SpecialFileTests(ToolCase):
                     # Opening a pipe with no writer would block for ever.
                     result = subprocess.run([TOOL, path, *args], capture_output=True,
                                             text=True, timeout=20)
-                    self.assertEqual(result.returncode, 2)
+                    self.assertEqual(result.returncode, 5)
                     self.assertEqual(result.stderr.splitlines(),
                                      ["pdf2swf: '%s' is not a regular file" % path])
                     self.assertEqual(result.stdout, "")
@@ -1418,8 +1425,37 @@ class ProgressTests(ToolCase):
         result = self.run_tool("-h")
         self.assertEqual(result.returncode, 0)
         self.assertIn('"page N of M"', result.stdout)
-        for code in ("0", "1", "2"):
+        for code in map(str, range(11)):
             self.assertRegex(result.stdout, r"(?m)^\s+%s\s+\S" % code)
+
+
+def folder_state(folder):
+    """Each name in the folder with its content."""
+    return {name: read_all(os.path.join(folder, name)) for name in sorted(os.listdir(folder))}
+
+
+def full_pipe():
+    """A pipe whose buffer is full: the next write into it waits until the pipe is read."""
+    read_end, write_end = os.pipe()
+    os.set_blocking(write_end, False)
+    for chunk in (4096, 1):  # a write of up to a page is all or nothing
+        try:
+            while True:
+                os.write(write_end, b"x" * chunk)
+        except BlockingIOError:
+            pass
+    os.set_blocking(write_end, True)
+    return read_end, write_end
+
+
+def writes_into(pid, folder):
+    """Whether the process holds a file of that folder open, named or not."""
+    fds = "/proc/%d/fd" % pid
+    try:
+        targets = [os.readlink(os.path.join(fds, fd)) for fd in os.listdir(fds)]
+    except OSError:
+        return False
+    return any(target.startswith(os.path.realpath(folder) + "/") for target in targets)
 
 
 def read_all(path):

@@ -91,13 +91,17 @@ void forwardPopplerMessages(const Log& log) {
 void requireRegularFile(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
-        throw Error("cannot open '" + path + "': " + std::strerror(errno));
+        const int error = errno;
+        throw Error("cannot open '" + path + "': " + std::strerror(error),
+                    error == ENOENT ? Fault::MissingInput : Fault::UnreadableInput);
     }
     if (S_ISREG(status.st_mode)) {
         // It may have been swapped for something else since: look at what opens.
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
-            throw Error("cannot open '" + path + "': " + std::strerror(errno));
+            const int error = errno;
+            throw Error("cannot open '" + path + "': " + std::strerror(error),
+                        error == ENOENT ? Fault::MissingInput : Fault::UnreadableInput);
         }
         const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
         ::close(fd);
@@ -105,7 +109,7 @@ void requireRegularFile(const std::string& path) {
             return;
         }
     }
-    throw Error("'" + path + "' is not a regular file");
+    throw Error("'" + path + "' is not a regular file", Fault::InputNotRegularFile);
 }
 
 } // namespace
@@ -160,7 +164,8 @@ void Converter::convert() const {
 
     std::error_code ignored;
     if (std::filesystem::equivalent(options_.input, options_.output, ignored)) {
-        throw Error("the output '" + options_.output + "' is the input PDF itself");
+        throw Error("the output '" + options_.output + "' is the input PDF itself",
+                    Fault::OutputIsInput);
     }
     MovieFile file(options_.output, header.compression);
     SwfTagWriter swf(file);

@@ -41,12 +41,14 @@ void setUpPoppler() {
 void checkReadable(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw Error("cannot open '" + path + "': " + std::strerror(errno));
+        const int error = errno;
+        throw Error("cannot open '" + path + "': " + std::strerror(error),
+                    error == ENOENT ? Fault::MissingInput : Fault::UnreadableInput);
     }
     char first[5] = {};
     in.read(first, sizeof first);
     if (in.gcount() == 0) {
-        throw Error("'" + path + "' is empty, not a PDF file");
+        throw Error("'" + path + "' is empty, not a PDF file", Fault::EmptyInput);
     }
 }
 
@@ -63,15 +65,16 @@ PdfDocument::PdfDocument(const std::string& path, const std::string& password)
     }
     document_ = std::make_unique<PDFDoc>(std::make_unique<GooString>(path), secret, secret);
     if (!document_->isOk() && document_->getErrorCode() != errEncrypted) {
-        throw Error("'" + path + "' is damaged or not a PDF file");
+        throw Error("'" + path + "' is damaged or not a PDF file", Fault::DamagedInput);
     }
     if (!document_->isOk()) {
         throw Error("'" + path + "' is encrypted: " +
-                    (password.empty() ? "give its password with -P"
-                                      : "the password given with -P is wrong"));
+                        (password.empty() ? "give its password with -P"
+                                          : "the password given with -P is wrong"),
+                    Fault::EncryptedInput);
     }
     if (document_->getNumPages() < 1) {
-        throw Error("'" + path + "' is damaged: it has no pages");
+        throw Error("'" + path + "' is damaged: it has no pages", Fault::DamagedInput);
     }
 }
 
@@ -83,7 +86,8 @@ int PdfDocument::pageCount() const {
 
 void PdfDocument::checkPage(int pageNumber) const {
     if (!document_->getPage(pageNumber)) {
-        throw Error("'" + path_ + "' is damaged: cannot read page " + std::to_string(pageNumber));
+        throw Error("'" + path_ + "' is damaged: cannot read page " + std::to_string(pageNumber),
+                    Fault::DamagedInput);
     }
 }
 
