@@ -7,8 +7,8 @@ packages=(
     cmake ninja-build g++ pkg-config help2man
     qt6-base-dev libgl-dev qt6-qpa-plugins
     libpoppler-private-dev libpoppler-cpp-dev libpolyclipping-dev libfreetype-dev zlib1g-dev
-    libjpeg62-turbo-dev libcli11-dev
-    pdftk-java poppler-utils python3 python3-yaswfp time
+    libjpeg62-turbo-dev libcli11-dev liblzma-dev
+    pdftk-java poppler-utils python3 python3-yaswfp time xz-utils
     fonts-liberation fonts-dejavu-core
     chromium nodejs python3-numpy python3-pil python3-fonttools fonts-urw-base35
 )

@@ -35,10 +35,12 @@ run() { # name pdf [options]: converts and records wall, rss, cpu and bytes per 
     read -r floor_wall _ floor_cpu < <(measure pdftoppm -r "$dpi" -jpeg -jpegopt "quality=$quality" \
         "$work/text50.pdf" "$work/page")
     echo "floor $floor_wall 0 $floor_cpu $(( $(cat "$work"/page-*.jpg | wc -c) / 50 ))"
-    run fws50 "$work/text50.pdf"
-    run fws5 "$work/text5.pdf"
+    run zws50 "$work/text50.pdf"
+    run zws5 "$work/text5.pdf"
     run cws50 "$work/text50.pdf" -z
     run cws5 "$work/text5.pdf" -z
+    run fws50 "$work/text50.pdf" -u
+    run fws5 "$work/text5.pdf" -u
 } > "$work/results"
 
 awk -v dpi="$dpi" '
@@ -46,14 +48,17 @@ awk -v dpi="$dpi" '
 END {
     printf "50 text pages, bitmaps at %d dpi (one run each)\n", dpi
     printf "  pdftoppm -jpeg q85 (floor)  %5.2f s  %5.1f pages/s  cpu %5.2f s\n", wall["floor"], 50 / wall["floor"], cpu["floor"]
-    printf "  pdf2swf defaults            %5.2f s  %5.1f pages/s  cpu %5.2f s\n", wall["fws50"], 50 / wall["fws50"], cpu["fws50"]
-    printf "  ratio pdf2swf/floor         %5.2f (wall time; target < 1.3)   cpu time ratio %.2f\n", wall["fws50"] / wall["floor"], cpu["fws50"] / cpu["floor"]
-    printf "  pdf2swf -z                  %5.2f s\n", wall["cws50"]
+    printf "  pdf2swf defaults (LZMA)     %5.2f s  %5.1f pages/s  cpu %5.2f s\n", wall["zws50"], 50 / wall["zws50"], cpu["zws50"]
+    printf "  ratio pdf2swf/floor         %5.2f (wall time; target < 1.3)   cpu time ratio %.2f\n", wall["zws50"] / wall["floor"], cpu["zws50"] / cpu["floor"]
+    printf "  pdf2swf -z (zlib)           %5.2f s\n", wall["cws50"]
+    printf "  pdf2swf -u (uncompressed)   %5.2f s\n", wall["fws50"]
     printf "bytes per page                  5 pages   50 pages\n"
-    printf "  pdf2swf                     %9d  %9d\n", bytes["fws5"], bytes["fws50"]
+    printf "  pdf2swf                     %9d  %9d\n", bytes["zws5"], bytes["zws50"]
     printf "  pdf2swf -z                  %9d  %9d\n", bytes["cws5"], bytes["cws50"]
+    printf "  pdf2swf -u                  %9d  %9d\n", bytes["fws5"], bytes["fws50"]
     printf "  pdftoppm JPEG q85                      %9d\n", bytes["floor"]
     printf "peak memory (max RSS, MB)       5 pages   50 pages\n"
-    printf "  pdf2swf                     %9.1f  %9.1f\n", rss["fws5"], rss["fws50"]
+    printf "  pdf2swf                     %9.1f  %9.1f\n", rss["zws5"], rss["zws50"]
     printf "  pdf2swf -z                  %9.1f  %9.1f\n", rss["cws5"], rss["cws50"]
+    printf "  pdf2swf -u                  %9.1f  %9.1f\n", rss["fws5"], rss["fws50"]
 }' "$work/results"

@@ -70,7 +70,7 @@ trap 'rm -rf "$scratch"' EXIT
 "$prefix/$appdir/pdftk" "$sample" "$sample" cat output "$scratch/joined.pdf" ||
     { echo "the installed pdftk does not join"; failed=1; }
 "$prefix/$appdir/pdf2swf" "$scratch/joined.pdf" -o "$scratch/joined.swf" 2>/dev/null &&
-    [[ "$(head -c 3 "$scratch/joined.swf")" == FWS ]] ||
+    [[ "$(head -c 3 "$scratch/joined.swf")" == ZWS ]] ||
     { echo "the installed pdf2swf does not convert"; failed=1; }
 
 exit $failed

@@ -143,8 +143,8 @@ void verifyMovie(const QString& path, const QVector<Page>& expected) {
     const Movie movie = readMovie(path);
     const QJsonObject& facts = movie.facts;
     const QString signature = facts.value(QStringLiteral("signature")).toString();
-    QVERIFY2(signature == QStringLiteral("FWS") || signature == QStringLiteral("CWS"),
-             qPrintable(signature));
+    // The window asks for no options: what the tool does by default, LZMA, users get.
+    QVERIFY2(signature == QStringLiteral("ZWS"), qPrintable(signature));
     QVERIFY(facts.value(QStringLiteral("version")).toInt() >= 6);
     QVERIFY(facts.value(QStringLiteral("lengthMatches")).toBool());
     QVERIFY(facts.value(QStringLiteral("endsWithEnd")).toBool());

@@ -58,7 +58,7 @@ echo "== the installed pdf2swf and pdftk as nobody"
 sample="$appdir/Samples/Sample 1 - Getting Started.pdf"
 if "${as_nobody[@]}" flintvale-pdf2swf "$sample" -o "$user/tmp/sample.swf" >"$stage/progress"; then
     signature=$(head -c 3 "$user/tmp/sample.swf")
-    [[ "$signature" == FWS || "$signature" == CWS ]] || fail "the movie starts with $signature"
+    [[ "$signature" == ZWS ]] || fail "the movie starts with $signature, not the default ZWS"
     grep -qE '^page 1 of [0-9]+$' "$stage/progress" || fail "no progress line: $(cat "$stage/progress")"
 else
     fail "flintvale-pdf2swf did not convert the sample"

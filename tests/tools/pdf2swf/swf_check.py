@@ -2,6 +2,7 @@
 judge pdf2swf's output by an implementation that is not ours; every movie read must first
 pass the strict validator."""
 import io
+import lzma
 import struct
 import zlib
 
@@ -16,6 +17,30 @@ swfparser.LANGCODES.setdefault(0, "None")
 LONG_HEADER_TAGS = {20: "DefineBitsLossless", 21: "DefineBitsJPEG2", 36: "DefineBitsLossless2"}
 
 
+def decompressed_body(data):
+    """The bytes after the 8-byte header: as they are (FWS), zlib (CWS) or LZMA (ZWS: the
+    compressed length, the 5 bytes of the coder's properties, then the stream, whose
+    uncompressed length is the header's less its 8 bytes). Strict: a compressed length that
+    does not match, or bytes after the stream, fail."""
+    signature = data[:3]
+    if signature == b"FWS":
+        return data[8:]
+    if signature == b"CWS":
+        inflater = zlib.decompressobj()
+        body = inflater.decompress(data[8:])
+        assert inflater.eof and not inflater.unused_data, "bytes after the zlib stream"
+        return body
+    assert signature == b"ZWS", signature
+    compressed_length = struct.unpack("<I", data[8:12])[0]
+    assert compressed_length == len(data) - 17, (compressed_length, len(data) - 17)
+    length = struct.unpack("<I", data[4:8])[0] - 8
+    # The .lzma form: properties, then the uncompressed length as 8 bytes.
+    decoder = lzma.LZMADecompressor(format=lzma.FORMAT_ALONE)
+    body = decoder.decompress(data[12:17] + struct.pack("<Q", length) + data[17:])
+    assert len(body) == length and not decoder.unused_data, "LZMA stream of the wrong length"
+    return body
+
+
 class Movie:
     def __init__(self, path):
         with open(path, "rb") as fh:
@@ -26,10 +51,11 @@ class Movie:
         self.signature = data[:3].decode("latin-1")
         self.version = data[3]
         self.file_length = struct.unpack("<I", data[4:8])[0]
-        body = zlib.decompress(data[8:]) if self.signature == "CWS" else data[8:]
+        body = decompressed_body(data)
         self.uncompressed_length = 8 + len(body)
         self.body = body
-        parser = SWFParser(io.BytesIO(data))
+        # yaswfp is given the movie uncompressed: it reads no LZMA.
+        parser = SWFParser(io.BytesIO(b"FWS" + data[3:8] + body))
         self.header = parser.header
         self.tags = parser.tags
         # yaswfp stops at the End tag: all bytes read means End came last.

@@ -30,6 +30,7 @@ import make_pdf  # noqa: E402
 import robust_pdf  # noqa: E402
 import ruffle_movies  # noqa: E402
 from drawing_pdf import star, write_drawing  # noqa: E402
+from pdf_file import save_pdf  # noqa: E402
 from swf_check import (LONG_HEADER_TAGS, Movie, fill_winding, fonts,  # noqa: E402
                        lossless_pixels, matrix_of, shape_edges, shape_styles, sprite_placements,
                        text_glyphs)
@@ -87,7 +88,7 @@ class MovieTests(ToolCase):
     def run_tool(self, *args):
         return super().run_tool(*args, "-s", "render=bitmap")
 
-    def assert_valid_movie(self, movie, pages, stage, version=10, signature="FWS", stop=False):
+    def assert_valid_movie(self, movie, pages, stage, version=13, signature="ZWS", stop=False):
         self.assertEqual(movie.signature, signature)
         self.assertEqual(movie.version, version)
         self.assertEqual(movie.header.Version, version)
@@ -172,10 +173,14 @@ class MovieTests(ToolCase):
         self.assert_bitmap_scaled_to_page(movie)
 
     def test_movie_options(self):
+        # Compressed as well as the version lets players read: LZMA from 13 on, zlib below.
         cases = [
             (["-z"], dict(signature="CWS")),
-            (["-T", "8", "-t"], dict(version=8, stop=True)),
-            (["-zt", "--flashversion=13"], dict(signature="CWS", version=13, stop=True)),
+            (["-u"], dict(signature="FWS")),
+            (["-T", "8", "-t"], dict(signature="CWS", version=8, stop=True)),
+            (["-T", "12", "--uncompressed"], dict(signature="FWS", version=12)),
+            (["-zt", "--flashversion=14"], dict(signature="CWS", version=14, stop=True)),
+            (["-u", "--zlib"], dict(signature="CWS")),
         ]
         for args, expected in cases:
             with self.subTest(args=args):
@@ -618,9 +623,10 @@ class VectorTests(ToolCase):
         two = self.drawing("two.pdf", [((400, 200), b"0 0 1 rg 10 10 100 100 re f"),
                                        ((200, 400), b"1 0 0 RG 4 w 10 10 m 100 100 l S")])
         cases = [
-            (["-z"], "CWS", 10, 2, 1),
-            (["-T", "8", "-t"], "FWS", 8, 2, 2),
-            (["-p", "2", "-s", "zoom=144", "-s", "framerate=25"], "FWS", 10, 1, 1),
+            (["-z"], "CWS", 13, 2, 1),
+            (["-T", "8", "-t"], "CWS", 8, 2, 2),
+            (["-u"], "FWS", 13, 2, 1),
+            (["-p", "2", "-s", "zoom=144", "-s", "framerate=25"], "ZWS", 13, 1, 1),
         ]
         # DoActions: frame 1's (keys, and a timer or a stop), then a stop a frame with -t.
         for args, signature, version, frames, actions in cases:
@@ -983,6 +989,39 @@ class ImageTests(ToolCase):
                                          ["ActionSetTarget", "ActionGotoFrame", "ActionSetTarget"])
                         found.append(struct.unpack("<H", actions[1].raw_payload)[0])
                 self.assertEqual(found, expected)
+
+    def test_links_to_named_destinations_go_to_their_pages(self):
+        """Names from the catalogue's name tree and from its older dictionary; a name the
+        document does not define, or one whose page the movie leaves out, gives no button."""
+        link = b"<< /Type /Annot /Subtype /Link /Rect [%d 10 %d 60] %s >>"
+        objects = {
+            1: b"<< /Type /Catalog /Pages 2 0 R /Dests 3 0 R "
+               b"/Names << /Dests << /Names [(intro) [12 0 R /Fit] (last) [14 0 R /XYZ 0 0 0]] "
+               b">> >> >>",
+            3: b"<< /old [13 0 R /Fit] >>",
+            4: link % (10, 60, b"/Dest (last)"),
+            5: link % (70, 120, b"/A << /S /GoTo /D /old >>"),
+            6: link % (130, 180, b"/Dest (nowhere)"),
+            7: link % (190, 240, b"/Dest (intro)"),
+            8: image_pdf.stream(b"", b""),
+        }
+        kids = [11, 12, 13, 14]
+        for kid in kids:
+            annots = b"/Annots [4 0 R 5 0 R 6 0 R 7 0 R]" if kid == 11 else b""
+            objects[kid] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] "
+                            b"/Contents 8 0 R %s >>" % annots)
+        objects[2] = b"<< /Type /Pages /Count 4 /Kids [11 0 R 12 0 R 13 0 R 14 0 R] >>"
+        objects[9] = objects[10] = b"null"
+        pdf = os.path.join(self.dir, "named.pdf")
+        save_pdf(pdf, objects)
+        for args, expected in (([], [3, 2, 1]), (["-p", "1,3-4"], [2, 1])):
+            with self.subTest(args=args):
+                movie = self.convert(pdf, *args)
+                frames = []
+                for button in (t for t in movie.tags if t.name == "DefineButton2"):
+                    actions = button.Actions[0].Actions
+                    frames.append(struct.unpack("<H", actions[1].raw_payload)[0])
+                self.assertEqual(frames, expected)
 
     def test_what_swf_cannot_show_is_a_bitmap_of_its_own(self):
         out = self.out("mesh.swf")
@@ -1484,8 +1523,9 @@ class SpecialFileTests(ToolCase):
         # A daemon: when the pipe is wrongly replaced, nothing ever releases its reader.
         reader = threading.Thread(target=lambda: received.append(read_all(fifo)), daemon=True)
         reader.start()
-        result = subprocess.run([TOOL, self.text3, "-o", fifo, "-z"], capture_output=True,
-                                text=True, timeout=60)
+        # At the defaults, LZMA: both lengths in the header are filled in before the copy.
+        result = subprocess.run([TOOL, self.text3, "-o", fifo], capture_output=True, text=True,
+                                timeout=60)
         reader.join(timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode))
@@ -1494,7 +1534,7 @@ class SpecialFileTests(ToolCase):
         with open(copy, "wb") as fh:
             fh.write(received[0])
         movie = Movie(copy)
-        self.assertEqual((movie.signature, movie.header.FrameCount), ("CWS", 3))
+        self.assertEqual((movie.signature, movie.header.FrameCount), ("ZWS", 3))
         self.assertEqual(movie.file_length, movie.uncompressed_length)
 
     def test_device_output_stays_a_device(self):

@@ -164,19 +164,24 @@ private slots:
         text.records.push_back({1, 240, {0xFF, 0, 0, 0xFF}, 0, 0, {{0, 120}, {1, 130}}});
         // A second record on the next line in the same style says only where it starts.
         text.records.push_back({1, 240, {0xFF, 0, 0, 0xFF}, -5, 300, {{1, 0}}});
+        // A third in another font, starting where the pen stands, says no x.
+        text.records.push_back({2, 240, {0xFF, 0, 0, 0xFF}, -5, 300, {{0, 7}}});
         const auto expected = concat({
             {0x02, 0x00},
             bitBytes("01000 00000000 01100100 11001110 00001010"), // bounds in 8 bits
             bitBytes("0 0 00111 0010100 0101000"),                 // translate 20, 40
-            {0x01, 0x09},                                          // glyph and advance bits
-            {0x8f},                                                // font, colour, y, x
-            {0x01, 0x00, 0xff, 0x00, 0x00, 0xff},                  // font 1, red
-            {0x00, 0x00, 0x00, 0x00},                              // x 0, y 0
-            {0xf0, 0x00, 0x02},                                    // height 240, two glyphs
-            bitBytes("0 001111000 1 010000010"),                   // advances 120, 130
-            {0x83, 0xfb, 0xff, 0x2c, 0x01, 0x01},                  // y and x only: -5, 300
-            bitBytes("1 000000000"),                               //
-            {0x00},                                                // end of records
+            // Glyph and advance bits: 9 would do, 15 make each entry two whole bytes.
+            {0x01, 0x0f},
+            {0x8f},                                          // font, colour, y, x
+            {0x01, 0x00, 0xff, 0x00, 0x00, 0xff},            // font 1, red
+            {0x00, 0x00, 0x00, 0x00},                        // x 0, y 0
+            {0xf0, 0x00, 0x02},                              // height 240, two glyphs
+            bitBytes("0 000000001111000 1 000000010000010"), // advances 120, 130
+            {0x83, 0xfb, 0xff, 0x2c, 0x01, 0x01},            // y and x only: -5, 300
+            bitBytes("1 000000000000000"),                   //
+            {0x88, 0x02, 0x00, 0xf0, 0x00, 0x01},            // font 2, height, one glyph
+            bitBytes("0 000000000000111"),                   //
+            {0x00},                                          // end of records
         });
         QCOMPARE(hex(TextWriter::defineText2(text)), hex(expected));
     }
@@ -214,6 +219,44 @@ private slots:
         fonts.add(font, 12, 'd', box(1500));
         fonts.discardPage();
         QVERIFY2(!fonts.has(font, 12), "a discarded page's glyphs are forgotten");
+    }
+
+    // A line of steady steps with one far jump and one glyph of another font: the jump starts
+    // a record of its own rather than widen every advance, the other font's glyph starts one
+    // where the pen already stands; every glyph is at its own origin.
+    void textRunRecordsFollowThePen() {
+        MovieFonts fonts;
+        const auto sans = fonts.addFont({"Sans", false, false, 0, 0});
+        const auto serif = fonts.addFont({"Serif", false, false, 0, 0});
+        fonts.add(sans, 1, 'x', box(2000));
+        fonts.add(serif, 1, 'y', box(2000));
+        uint16_t id = 1;
+        fonts.commitPage([&id] { return id++; });
+
+        TextRun run;
+        std::vector<int32_t> xs;
+        for (int i = 0; i < 40; ++i) {
+            xs.push_back(i * 100 + (i >= 20 ? 20000 : 0));
+            run.add({i == 10 ? serif : sans, 1, 240, 0, 0, -240, double(xs.back()), 0, {}});
+        }
+        const TextDefinition text = run.layout(fonts);
+        QCOMPARE(text.records.size(), size_t(4)); // sans, serif, sans, sans after the jump
+        std::vector<int32_t> placed;
+        int32_t pen = 0;
+        std::vector<bool> saysX;
+        for (const TextRecord& record : text.records) {
+            saysX.push_back(&record == &text.records.front() || record.x != pen);
+            pen = record.x;
+            for (const TextGlyphEntry& entry : record.glyphs) {
+                placed.push_back(pen);
+                pen += entry.advance;
+            }
+        }
+        QCOMPARE(placed, xs);
+        QCOMPARE(saysX, (std::vector<bool>{true, false, false, true}));
+        const std::vector<uint8_t> body = TextWriter::defineText2(text);
+        // After the id, the bounds (5 + 4 * 17 bits) and the identity matrix (one byte).
+        QCOMPARE(int(body[2 + 10 + 1]) + int(body[2 + 10 + 2]), 16); // entries of two bytes
     }
 
     // Glyphs of 1/3-twip advances at 12 pt: each glyph lands within half a twip of its place

@@ -68,6 +68,18 @@ template <typename Write> void writingPage(int pageNumber, Write&& write) {
     }
 }
 
+Compression compressionOf(const Options& options) {
+    switch (options.packing) {
+    case Packing::None:
+        return Compression::None;
+    case Packing::Zlib:
+        return Compression::Zlib;
+    case Packing::Best:
+        break;
+    }
+    return options.swfVersion >= kLzmaFirstVersion ? Compression::Lzma : Compression::Zlib;
+}
+
 void forwardPopplerMessages(const Log& log) {
     for (const auto& message : PdfDocument::takeMessages()) {
         log.verbose("poppler: " + message);
@@ -127,7 +139,7 @@ void Converter::convert() const {
 
     const double bitmapDpi = options_.zoom * options_.oversample;
     SwfMovieHeader header;
-    header.compressed = options_.compress;
+    header.compression = compressionOf(options_);
     header.version = options_.swfVersion;
     const PagePacing pacing(options_.frameRate, options_.stopEveryPage);
     header.frameRate = pacing.headerFrameRate();
@@ -155,7 +167,7 @@ void Converter::convert() const {
         throw Error("the output '" + options_.output + "' is the input PDF itself",
                     Fault::OutputIsInput);
     }
-    MovieFile file(options_.output, options_.compress);
+    MovieFile file(options_.output, header.compression);
     SwfTagWriter swf(file);
     swf.header(header);
     swf.fileAttributes();
@@ -240,7 +252,7 @@ void Converter::convert() const {
     file.commit();
     log_.notice("wrote '" + options_.output + "': " + std::to_string(pages.size()) +
                 (pages.size() == 1 ? " page, " : " pages, ") + std::to_string(file.length()) +
-                " bytes" + (options_.compress ? " before compression" : ""));
+                " bytes" + (header.compression != Compression::None ? " before compression" : ""));
 }
 
 } // namespace pdf2swf

@@ -178,7 +178,8 @@ Options OptionsParser::parse(const std::vector<std::string>& args) {
     value("-T,--flashversion", [&](const std::string& text) {
         options.swfVersion = parseInRange(text, "SWF version", 8, 43);
     });
-    flag("-z,--zlib", [&] { options.compress = true; });
+    flag("-z,--zlib", [&] { options.packing = Packing::Zlib; });
+    flag("-u,--uncompressed", [&] { options.packing = Packing::None; });
     flag("-q,--quiet", [&] { options.verbosity = Verbosity::Quiet; });
     flag("-v,--verbose", [&] { options.verbosity = Verbosity::Verbose; });
     flag("-I,--info", [&] { options.infoOnly = true; });
@@ -235,8 +236,10 @@ std::string OptionsParser::usage() {
            "  -P, --password PASSWORD  password of an encrypted PDF\n"
            "  -j, --jpegquality Q      JPEG quality of the bitmaps, 0-100 (default 85)\n"
            "  -t, --stop               stop the movie at every page\n"
-           "  -T, --flashversion N     SWF version, 8-43 (default 10)\n"
-           "  -z, --zlib               compress the movie with zlib (CWS)\n"
+           "  -T, --flashversion N     SWF version, 8-43 (default 13, Flash Player 11 on)\n"
+           "  -z, --zlib               compress with zlib (CWS), which players of any version\n"
+           "                           read, instead of LZMA\n"
+           "  -u, --uncompressed       write the movie uncompressed (FWS)\n"
            "  -q, --quiet              print only errors, no progress lines\n"
            "  -v, --verbose            also describe each page on standard error\n"
            "  -I, --info               print 'page=N width=W height=H' per page, convert nothing\n"
@@ -254,6 +257,9 @@ std::string OptionsParser::usage() {
            "                           resolution (default 2)\n"
            "  framerate=FPS            pages per second (default 0.25); page 1 shows at once\n"
            "  jpegquality=Q            same as -j\n"
+           "\n"
+           "Movies are compressed: with LZMA (ZWS) from SWF version 13 on, with zlib (CWS)\n"
+           "below it.\n"
            "\n"
            "Progress: unless -q is given, each finished page prints one line on standard\n"
            "output, \"page N of M\": N pages of the M selected are done. Every other message\n"

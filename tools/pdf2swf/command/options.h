@@ -28,6 +28,10 @@ private:
 
 enum class Verbosity { Quiet, Normal, Verbose };
 
+// How the movie is compressed: as well as its SWF version lets players read (LZMA from
+// version 13 on, zlib before), with zlib whatever the version, or not at all.
+enum class Packing { Best, Zlib, None };
+
 // Pages as shapes (falling back to a bitmap page where they cannot be), or all as bitmaps.
 enum class Render { Vector, Bitmap };
 
@@ -38,8 +42,8 @@ struct Options {
     PageSelection pages;
     int jpegQuality = 85;
     bool stopEveryPage = false;
-    int swfVersion = 10;
-    bool compress = false;
+    int swfVersion = 13;
+    Packing packing = Packing::Best;
     bool infoOnly = false;
     bool help = false;
     Verbosity verbosity = Verbosity::Normal;

@@ -4,11 +4,15 @@
 #include "fill_area.h"
 
 #include <Annot.h>
+#include <Catalog.h>
 #include <Link.h>
+#include <Object.h>
 #include <PDFDoc.h>
 #include <Page.h>
+#include <XRef.h>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace pdf2swf {
 
@@ -19,24 +23,97 @@ constexpr size_t kMaxAddress = 0xFFFF - 8;
 // Link areas cut to the page keep this much around it.
 constexpr double kCutMargin = 400;
 
-// The page the link goes to, or 0.
-int targetPage(PDFDoc& document, const LinkGoTo& link) {
-    std::unique_ptr<LinkDest> named;
-    const LinkDest* dest = link.getDest();
-    if (!dest && link.getNamedDest()) {
-        named = document.findDest(link.getNamedDest());
-        dest = named.get();
-    }
-    if (!dest || !dest->isOk()) {
-        return 0;
-    }
-    return dest->isPageRef() ? document.findPage(dest->getPageRef()) : dest->getPageNum();
-}
-
 } // namespace
 
+int LinkTargets::page(const LinkGoTo& link) {
+    if (const LinkDest* dest = link.getDest()) {
+        return pageOf(*dest);
+    }
+    if (!link.getNamedDest()) {
+        return 0;
+    }
+    readNamed();
+    const auto found = named_.find(link.getNamedDest()->toStr());
+    return found == named_.end() ? 0 : found->second;
+}
+
+int LinkTargets::pageOf(const LinkDest& dest) {
+    if (!dest.isOk()) {
+        return 0;
+    }
+    if (!dest.isPageRef()) {
+        return dest.getPageNum();
+    }
+    if (pageByRef_.empty()) {
+        for (int page = 1; page <= document_.getNumPages(); ++page) {
+            if (const Ref* ref = document_.getCatalog()->getPageRef(page)) {
+                pageByRef_.emplace(std::pair{ref->num, ref->gen}, page);
+            }
+        }
+    }
+    const auto found = pageByRef_.find({dest.getPageRef().num, dest.getPageRef().gen});
+    return found == pageByRef_.end() ? 0 : found->second;
+}
+
+int LinkTargets::pageOfValue(const Object& value) {
+    // A destination is an array, or a dictionary holding it as /D.
+    if (value.isDict()) {
+        return pageOfValue(value.dictLookup("D"));
+    }
+    if (!value.isArray()) {
+        return 0;
+    }
+    const LinkDest dest(value.getArray());
+    return pageOf(dest);
+}
+
+void LinkTargets::readNamed() {
+    if (namedRead_) {
+        return;
+    }
+    namedRead_ = true;
+    XRef* xref = document_.getXRef();
+    const Object catalog = xref->getCatalog();
+    if (!catalog.isDict()) {
+        return;
+    }
+    // Each value is fetched in object order: the names come sorted, their objects scattered
+    // over object streams, of which poppler keeps only a few decompressed at a time.
+    const Object names = catalog.dictLookup("Names");
+    Object tree = names.isDict() ? names.dictLookup("Dests") : Object();
+    NameTree entries;
+    if (tree.isDict()) {
+        entries.init(xref, &tree);
+    }
+    std::vector<std::pair<int, int>> order;
+    for (int i = 0; i < entries.numEntries(); ++i) {
+        const Object* value = entries.getValue(i);
+        order.emplace_back(value->isRef() ? value->getRefNum() : 0, i);
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [object, i] : order) {
+        named_[entries.getName(i)->toStr()] = pageOfValue(entries.getValue(i)->fetch(xref));
+    }
+    // The older dictionary of names comes first where both name a destination.
+    const Object dests = catalog.dictLookup("Dests");
+    if (!dests.isDict()) {
+        return;
+    }
+    const Dict* dict = dests.getDict();
+    order.clear();
+    for (int i = 0; i < dict->getLength(); ++i) {
+        const Object& value = dict->getValNF(i);
+        order.emplace_back(value.isRef() ? value.getRefNum() : 0, i);
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [object, i] : order) {
+        named_[dict->getKey(i)] = pageOfValue(dict->getValNF(i).fetch(xref));
+    }
+}
+
 void addLinks(PDFDoc& document, int pageNumber, const std::array<double, 6>& pageMatrix,
-              const std::map<int, int>& frames, PageDrawing& drawing, PageRecord& record) {
+              const std::map<int, int>& frames, LinkTargets& targets, PageDrawing& drawing,
+              PageRecord& record) {
     Page* page = document.getPage(pageNumber);
     if (!page) {
         return;
@@ -61,8 +138,7 @@ void addLinks(PDFDoc& document, int pageNumber, const std::array<double, 6>& pag
             }
             button.actions = openUrlActions(uri);
         } else if (action->getKind() == actionGoTo) {
-            const auto frame =
-                frames.find(targetPage(document, *static_cast<const LinkGoTo*>(action)));
+            const auto frame = frames.find(targets.page(*static_cast<const LinkGoTo*>(action)));
             if (frame == frames.end()) {
                 continue;
             }

@@ -38,7 +38,8 @@ PageVectorizer::PageVectorizer(const PdfDocument& document, const std::vector<in
     , elementRenderer_(std::make_unique<ElementRenderer>(document))
     , fontCache_(std::make_unique<FontCache>(fonts_))
     , glyphs_(std::make_unique<GlyphPlacer>(*fontCache_, fonts_))
-    , device_(std::make_unique<SwfOutputDev>(*glyphs_, jpegQuality, oversample)) {
+    , device_(std::make_unique<SwfOutputDev>(*glyphs_, jpegQuality, oversample))
+    , linkTargets_(std::make_unique<LinkTargets>(document.popplerDocument())) {
     for (size_t i = 0; i < pages.size(); ++i) {
         frames_.emplace(pages[i], static_cast<int>(i));
     }
@@ -72,7 +73,7 @@ VectorPage PageVectorizer::draw(int pageNumber, double dpi, int32_t widthTwips, 
         }
         if (!page.record.pageStopped()) {
             addLinks(document_.popplerDocument(), pageNumber, device_->pageMatrix(), frames_,
-                     page.drawing, page.record);
+                     *linkTargets_, page.drawing, page.record);
             uint16_t fontId = takeIds(fonts_.waitingFonts());
             page.fonts = fonts_.commitPage([&fontId] { return fontId++; });
             page.drawing.layOutText(fonts_);

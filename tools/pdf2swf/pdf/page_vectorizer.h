@@ -18,6 +18,7 @@ namespace pdf2swf {
 class ElementRenderer;
 class FontCache;
 class GlyphPlacer;
+class LinkTargets;
 class PdfDocument;
 class SwfOutputDev;
 
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<FontCache> fontCache_;
     std::unique_ptr<GlyphPlacer> glyphs_;
     std::unique_ptr<SwfOutputDev> device_;
+    std::unique_ptr<LinkTargets> linkTargets_;
 };
 
 } // namespace pdf2swf

@@ -10,6 +10,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
+#include <lzma.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,11 @@ namespace pdf2swf {
 namespace {
 
 constexpr size_t kHeaderBytes = 8;
+// An LZMA movie's header goes on with the compressed length and the coder's properties.
+constexpr size_t kLzmaHeaderBytes = 17;
+// The fast preset: on real manuals 6-11% smaller than zlib for a fifth of the interpreter's
+// time; the next preset saves 7% more for as much again (bench/pdf2swf/README.md).
+constexpr uint32_t kLzmaPreset = 0;
 constexpr size_t kBufferBytes = 256 * 1024;
 constexpr int kMaxLinkHops = 40;
 
@@ -126,14 +132,102 @@ std::string followLinks(const std::string& target) {
 
 } // namespace
 
-struct MovieFile::Deflater {
-    z_stream stream{};
-    std::vector<uint8_t> out = std::vector<uint8_t>(kBufferBytes);
+// A compressed stream; what comes out goes to the file by writeRaw().
+class MovieFile::Compressor {
+public:
+    virtual ~Compressor() = default;
+    // What the file holds between the 8-byte header and the stream.
+    virtual std::vector<uint8_t> prefix() const { return {}; }
+    // Takes `size` bytes; `finish` ends the stream.
+    virtual void compress(MovieFile& file, const uint8_t* data, size_t size, bool finish) = 0;
+
+protected:
+    std::vector<uint8_t> out_ = std::vector<uint8_t>(kBufferBytes);
 };
 
-MovieFile::MovieFile(const std::string& target, bool compress)
+class MovieFile::Deflater : public MovieFile::Compressor {
+public:
+    Deflater() {
+        if (deflateInit(&stream_, Z_DEFAULT_COMPRESSION) != Z_OK) {
+            throw Error("cannot start zlib compression");
+        }
+    }
+    ~Deflater() override { deflateEnd(&stream_); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    void compress(MovieFile& file, const uint8_t* data, size_t size, bool finish) override {
+        const int flush = finish ? Z_FINISH : Z_NO_FLUSH;
+        stream_.next_in = const_cast<Bytef*>(data);
+        stream_.avail_in = static_cast<uInt>(size);
+        int result = Z_OK;
+        do {
+            stream_.next_out = out_.data();
+            stream_.avail_out = static_cast<uInt>(out_.size());
+            result = deflate(&stream_, flush);
+            if (result == Z_STREAM_ERROR) {
+                throw Error("zlib compression failed");
+            }
+            file.writeRaw(out_.data(), out_.size() - stream_.avail_out);
+        } while (stream_.avail_out == 0 || (finish && result != Z_STREAM_END));
+    }
+
+private:
+    z_stream stream_{};
+};
+
+// LZMA (the first version, as ZWS wants it) with an end marker, since the length is not
+// known while the movie streams out; the header's uncompressed length says it as well.
+class MovieFile::LzmaEncoder : public MovieFile::Compressor {
+public:
+    LzmaEncoder() {
+        if (lzma_lzma_preset(&options_, kLzmaPreset)) {
+            throw Error("cannot start LZMA compression");
+        }
+        const lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options_}, {LZMA_VLI_UNKNOWN, nullptr}};
+        if (lzma_raw_encoder(&stream_, filters) != LZMA_OK ||
+            lzma_properties_encode(filters, properties_) != LZMA_OK) {
+            lzma_end(&stream_);
+            throw Error("cannot start LZMA compression");
+        }
+    }
+    ~LzmaEncoder() override { lzma_end(&stream_); }
+    LzmaEncoder(const LzmaEncoder&) = delete;
+    LzmaEncoder& operator=(const LzmaEncoder&) = delete;
+
+    std::vector<uint8_t> prefix() const override {
+        // The compressed length is filled in by commit().
+        std::vector<uint8_t> bytes(4, 0);
+        bytes.insert(bytes.end(), std::begin(properties_), std::end(properties_));
+        return bytes;
+    }
+
+    void compress(MovieFile& file, const uint8_t* data, size_t size, bool finish) override {
+        const lzma_action action = finish ? LZMA_FINISH : LZMA_RUN;
+        stream_.next_in = data;
+        stream_.avail_in = size;
+        lzma_ret result = LZMA_OK;
+        do {
+            stream_.next_out = out_.data();
+            stream_.avail_out = out_.size();
+            result = lzma_code(&stream_, action);
+            if (result != LZMA_OK && result != LZMA_STREAM_END) {
+                throw Error("LZMA compression failed");
+            }
+            file.writeRaw(out_.data(), out_.size() - stream_.avail_out);
+        } while (stream_.avail_out == 0 || (finish && result != LZMA_STREAM_END));
+    }
+
+private:
+    lzma_options_lzma options_{};
+    lzma_stream stream_ = LZMA_STREAM_INIT;
+    uint8_t properties_[5] = {};
+};
+
+MovieFile::MovieFile(const std::string& target, Compression compression)
     : target_(target)
-    , finalPath_(followLinks(target)) {
+    , finalPath_(followLinks(target))
+    , compression_(compression) {
     struct stat status {};
     const bool exists = ::stat(finalPath_.c_str(), &status) == 0;
     if (std::filesystem::path(finalPath_).filename().empty() ||
@@ -147,12 +241,15 @@ MovieFile::MovieFile(const std::string& target, bool compress)
     }
 
     buffer_.reserve(kBufferBytes);
-    if (compress) {
-        deflater_ = std::make_unique<Deflater>();
-        if (deflateInit(&deflater_->stream, Z_DEFAULT_COMPRESSION) != Z_OK) {
-            discard();
-            throw Error("cannot start zlib compression");
+    try {
+        if (compression == Compression::Zlib) {
+            compressor_ = std::make_unique<Deflater>();
+        } else if (compression == Compression::Lzma) {
+            compressor_ = std::make_unique<LzmaEncoder>();
         }
+    } catch (const Error&) {
+        discard();
+        throw;
     }
 }
 
@@ -206,9 +303,6 @@ void MovieFile::openStream(const std::string& target) {
 }
 
 MovieFile::~MovieFile() {
-    if (deflater_) {
-        deflateEnd(&deflater_->stream);
-    }
     discard();
 }
 
@@ -229,40 +323,34 @@ void MovieFile::discard() {
 }
 
 void MovieFile::write(const uint8_t* data, size_t size) {
-    if (!deflater_) {
+    if (!compressor_) {
         writeRaw(data, size);
-    } else {
-        // The signature, version and length stay uncompressed.
-        while (size > 0 && length_ < kHeaderBytes) {
-            writeRaw(data, 1);
-            ++data;
-            --size;
-            ++length_;
-        }
-        deflateChunk(data, size, Z_NO_FLUSH);
         length_ += size;
         return;
     }
-    length_ += size;
-}
-
-void MovieFile::deflateChunk(const uint8_t* data, size_t size, int flush) {
-    z_stream& zs = deflater_->stream;
-    zs.next_in = const_cast<Bytef*>(data);
-    zs.avail_in = static_cast<uInt>(size);
-    int result = Z_OK;
-    do {
-        zs.next_out = deflater_->out.data();
-        zs.avail_out = static_cast<uInt>(deflater_->out.size());
-        result = deflate(&zs, flush);
-        if (result == Z_STREAM_ERROR) {
-            throw Error("zlib compression failed");
-        }
-        writeRaw(deflater_->out.data(), deflater_->out.size() - zs.avail_out);
-    } while (zs.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+    // The signature, version and length stay uncompressed.
+    const size_t head = length_ < kHeaderBytes ? std::min(size, kHeaderBytes - length_) : 0;
+    writeRaw(data, head);
+    length_ += head;
+    if (head > 0 && length_ == kHeaderBytes) {
+        const std::vector<uint8_t> prefix = compressor_->prefix();
+        writeRaw(prefix.data(), prefix.size());
+    }
+    // Coders are fed in large pieces: a call per tag would cost LZMA a third more time.
+    if (pending_.size() + (size - head) > kBufferBytes) {
+        compressor_->compress(*this, pending_.data(), pending_.size(), false);
+        pending_.clear();
+    }
+    if (size - head >= kBufferBytes) {
+        compressor_->compress(*this, data + head, size - head, false);
+    } else {
+        pending_.insert(pending_.end(), data + head, data + size);
+    }
+    length_ += size - head;
 }
 
 void MovieFile::writeRaw(const uint8_t* data, size_t size) {
+    written_ += size;
     if (buffer_.size() + size > kBufferBytes) {
         flushRaw();
     }
@@ -302,20 +390,28 @@ void MovieFile::copyToStream() {
     buffer_.clear();
 }
 
+void MovieFile::writeLength(off_t offset, uint64_t value) {
+    const auto length = static_cast<uint32_t>(value);
+    const uint8_t field[4] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                              static_cast<uint8_t>(length >> 16),
+                              static_cast<uint8_t>(length >> 24)};
+    if (::pwrite(fd_, field, sizeof field, offset) != static_cast<ssize_t>(sizeof field)) {
+        throw Error(systemError("cannot write the output file", target_), Fault::OutputNotWritable);
+    }
+}
+
 void MovieFile::commit() {
-    if (deflater_) {
-        deflateChunk(nullptr, 0, Z_FINISH);
+    if (compressor_) {
+        compressor_->compress(*this, pending_.data(), pending_.size(), true);
+        pending_.clear();
     }
     flushRaw();
     if (length_ > 0xFFFFFFFFu) {
         throw Error("the movie would be larger than the 4 GB a SWF file can hold");
     }
-    const uint32_t length = static_cast<uint32_t>(length_);
-    const uint8_t field[4] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                              static_cast<uint8_t>(length >> 16),
-                              static_cast<uint8_t>(length >> 24)};
-    if (::pwrite(fd_, field, sizeof field, 4) != static_cast<ssize_t>(sizeof field)) {
-        throw Error(systemError("cannot write the output file", target_), Fault::OutputNotWritable);
+    writeLength(4, length_);
+    if (compression_ == Compression::Lzma) {
+        writeLength(8, written_ - kLzmaHeaderBytes);
     }
     if (streamFd_ >= 0) {
         copyToStream();

@@ -19,7 +19,8 @@ namespace pdf2swf {
 
 void SwfTagWriter::header(const SwfMovieHeader& header) {
     BitWriter out;
-    out.u8(header.compressed ? 'C' : 'F');
+    const char signature[] = {'F', 'C', 'Z'};
+    out.u8(static_cast<uint8_t>(signature[static_cast<int>(header.compression)]));
     out.u8('W');
     out.u8('S');
     out.u8(u8Field(static_cast<uint64_t>(header.version), "version"));

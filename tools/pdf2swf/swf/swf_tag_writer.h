@@ -1,16 +1,17 @@
 #pragma once
 
+#include "movie_file.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace pdf2swf {
 
-class MovieFile;
 struct PalettedBitmap;
 
 // Lengths are in twips (1/20 of a pixel), as the SWF format measures everything.
 struct SwfMovieHeader {
-    bool compressed = false;
+    Compression compression = Compression::None;
     int version = 10;
     int32_t widthTwips = 0;
     int32_t heightTwips = 0;

@@ -3,6 +3,7 @@
 #include "checked_fields.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -22,13 +23,11 @@ struct GlyphForm {
 // The em height and the matrix that, with it, draw the glyph's em square as `g` does. Text
 // that is only scaled keeps the identity matrix: its height rounds to whole twips, an error
 // below half a twip at the em's edge. An em taller than the height field takes the rest of
-// its size into the matrix. Nothing when the glyph is too small to see or its matrix or
-// origin does not fit the record's fields.
-std::optional<GlyphForm> glyphForm(const PlacedGlyph& g) {
+// its size into the matrix. Nothing when the glyph is too small to see or its matrix does
+// not fit the record's fields.
+std::optional<GlyphForm> computeForm(const PlacedGlyph& g) {
     const double height = std::sqrt(std::abs(g.xx * g.yy - g.xy * g.yx));
-    if (!std::isfinite(height) || height < 1.0 ||
-        !std::isfinite(g.x + g.y + g.xx + g.xy + g.yx + g.yy) || !fittingField(g.x) ||
-        !fittingField(g.y)) {
+    if (!std::isfinite(height) || height < 1.0 || !std::isfinite(g.xx + g.xy + g.yx + g.yy)) {
         return std::nullopt;
     }
     GlyphForm form;
@@ -52,6 +51,25 @@ std::optional<GlyphForm> glyphForm(const PlacedGlyph& g) {
     return form;
 }
 
+// The same, and nothing when the glyph's origin does not fit the record's fields.
+std::optional<GlyphForm> glyphForm(const PlacedGlyph& g) {
+    if (!std::isfinite(g.x + g.y) || !fittingField(g.x) || !fittingField(g.y)) {
+        return std::nullopt;
+    }
+    // A glyph is asked about several times on its way, and the glyphs of a line share their
+    // em: the last answer is kept (a fifth of the instructions of a page of plain text).
+    struct Last {
+        double xx, xy, yx, yy;
+        std::optional<GlyphForm> form;
+    };
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    thread_local Last last{kNone, kNone, kNone, kNone, std::nullopt};
+    if (g.xx != last.xx || g.xy != last.xy || g.yx != last.yx || g.yy != last.yy) {
+        last = {g.xx, g.xy, g.yx, g.yy, computeForm(g)};
+    }
+    return last.form;
+}
+
 bool sameLinearPart(const SwfMatrix& m, const SwfMatrix& n) {
     return m.scaleX == n.scaleX && m.rotateSkew0 == n.rotateSkew0 &&
            m.rotateSkew1 == n.rotateSkew1 && m.scaleY == n.scaleY;
@@ -72,6 +90,26 @@ std::optional<std::pair<int32_t, int32_t>> textSpace(const SwfMatrix& m, double 
         return std::nullopt;
     }
     return std::pair{static_cast<int32_t>(std::lround(tx)), static_cast<int32_t>(std::lround(ty))};
+}
+
+int unsignedBitsNeeded(uint32_t value) {
+    int bits = 1;
+    while (bits < 32 && value >= (uint32_t(1) << bits)) {
+        ++bits;
+    }
+    return bits;
+}
+
+int signedBitsNeeded(int32_t value) {
+    int bits = 1;
+    while (value < -(int32_t(1) << (bits - 1)) || value >= (int32_t(1) << (bits - 1))) {
+        ++bits;
+    }
+    return bits;
+}
+
+bool fitsBits(int32_t value, int bits) {
+    return signedBitsNeeded(value) <= bits;
 }
 
 } // namespace
@@ -112,21 +150,43 @@ void TextRun::add(const PlacedGlyph& glyph) {
 TextDefinition TextRun::layout(const MovieFonts& fonts) const {
     TextDefinition text;
     text.matrix = matrix_;
+    const size_t n = glyphs_.size();
+    std::vector<const GlyphSlot*> slots(n);
+    // Where a new font, size, colour or baseline must start a record anyway.
+    std::vector<bool> restyled(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Glyph& glyph = glyphs_[i];
+        slots[i] = &fonts.slot(glyph.font, glyph.glyph);
+        restyled[i] = i == 0 || slots[i]->fontId != slots[i - 1]->fontId ||
+                      glyph.height != glyphs_[i - 1].height ||
+                      glyph.color != glyphs_[i - 1].color || glyph.y != glyphs_[i - 1].y;
+    }
+    uint16_t lastIndex = 0;
+    for (const GlyphSlot* slot : slots) {
+        lastIndex = std::max(lastIndex, slot->index);
+    }
+    const int bits = advanceBits(restyled, unsignedBitsNeeded(lastIndex));
+
     int32_t pen = 0;
     bool hasBounds = false;
-    for (const Glyph& glyph : glyphs_) {
-        const GlyphSlot& slot = fonts.slot(glyph.font, glyph.glyph);
-        TextRecord* record = text.records.empty() ? nullptr : &text.records.back();
-        if (!record || record->fontId != slot.fontId || record->height != glyph.height ||
-            record->color != glyph.color || record->y != glyph.y) {
+    for (size_t i = 0; i < n; ++i) {
+        const Glyph& glyph = glyphs_[i];
+        const GlyphSlot& slot = *slots[i];
+        // A record is a run of glyphs each an advance from the one before; one that follows
+        // in another style starts where the last advance leaves the pen, saying no x.
+        if (restyled[i] || !fitsBits(glyph.x - pen, bits)) {
             text.records.push_back({slot.fontId, glyph.height, glyph.color, glyph.x, glyph.y, {}});
-            record = &text.records.back();
-        } else {
-            // The previous glyph's advance reaches exactly this glyph's origin.
-            record->glyphs.back().advance = glyph.x - pen;
         }
         const double scale = double(glyph.height) / kGlyphUnitsPerEm;
-        record->glyphs.push_back({slot.index, twipsField(slot.advance * scale, "glyph advance")});
+        int32_t advance = 0;
+        if (i + 1 < n && fitsBits(glyphs_[i + 1].x - glyph.x, bits)) {
+            advance = glyphs_[i + 1].x - glyph.x;
+        } else {
+            // Nothing follows at this advance: the glyph's own width, where it fits.
+            advance = twipsField(slot.advance * scale, "glyph advance");
+            advance = fitsBits(advance, bits) ? advance : 0;
+        }
+        text.records.back().glyphs.push_back({slot.index, advance});
         pen = glyph.x;
 
         const char* field = "text bounds";
@@ -145,6 +205,34 @@ TextDefinition TextRun::layout(const MovieFonts& fonts) const {
         }
     }
     return text;
+}
+
+int TextRun::advanceBits(const std::vector<bool>& restyled, int glyphBits) const {
+    // Every glyph entry pays the advance field's width, and the writer pads each entry to
+    // whole bytes; a step wider than the field costs a record of its own (flags, x and
+    // count, and the bits that align it), or only the x where a record starts there anyway.
+    // The width that costs least overall wins.
+    constexpr int kMaxBits = 18; // steps between 16-bit offsets
+    constexpr int64_t kRecordBits = 36;
+    constexpr int64_t kOffsetBits = 16;
+    std::array<int64_t, kMaxBits + 2> stepCost{};
+    for (size_t i = 1; i < glyphs_.size(); ++i) {
+        const int needed = signedBitsNeeded(glyphs_[i].x - glyphs_[i - 1].x);
+        stepCost[static_cast<size_t>(needed)] += restyled[i] ? kOffsetBits : kRecordBits;
+    }
+    int best = kMaxBits;
+    int64_t bestCost = std::numeric_limits<int64_t>::max();
+    int64_t tooWide = 0; // cost of the steps wider than `bits`
+    for (int bits = kMaxBits; bits >= 1; --bits) {
+        tooWide += stepCost[static_cast<size_t>(bits) + 1];
+        const int entryBits = (glyphBits + bits + 7) / 8 * 8;
+        const int64_t cost = static_cast<int64_t>(glyphs_.size()) * entryBits + tooWide;
+        if (cost <= bestCost) {
+            best = bits;
+            bestCost = cost;
+        }
+    }
+    return best;
 }
 
 } // namespace pdf2swf

@@ -23,7 +23,8 @@ struct PlacedGlyph {
 
 // Glyphs drawn one after another that become one DefineText2. A text has one matrix for
 // the shape of its glyphs (upright text of any size shares the identity) and places each
-// glyph at its own rounded origin, so no error accumulates along a line.
+// glyph at its own rounded origin, so no error accumulates along a line: each advance is the
+// exact step to the next glyph's origin.
 class TextRun {
 public:
     // Whether a text can show the glyph: an em of a twip or more, a matrix and an origin
@@ -42,6 +43,10 @@ public:
     TextDefinition layout(const MovieFonts& fonts) const;
 
 private:
+    // The width of the glyph entries' advances; `restyled` marks the glyphs that start a
+    // record whatever the width, `glyphBits` is the width of their indexes.
+    int advanceBits(const std::vector<bool>& restyled, int glyphBits) const;
+
     struct Glyph {
         MovieFonts::FontKey font = 0;
         uint32_t glyph = 0;

@@ -35,6 +35,10 @@ std::vector<uint8_t> TextWriter::defineText2(const TextDefinition& text) {
             advanceBits = std::max(advanceBits, BitWriter::signedBitsNeeded(glyph.advance));
         }
     }
+    // Whole bytes per glyph entry, where the field can be that wide: repeated words become
+    // repeated bytes, which compress.
+    advanceBits =
+        std::max(advanceBits, std::min(32, advanceBits + (8 - (glyphBits + advanceBits) % 8) % 8));
     if (advanceBits > 32) {
         throw Error("text writer: a glyph advance does not fit 32 bits");
     }
@@ -47,6 +51,7 @@ std::vector<uint8_t> TextWriter::defineText2(const TextDefinition& text) {
     body.u8(static_cast<uint8_t>(advanceBits));
 
     const TextRecord* previous = nullptr;
+    int32_t pen = 0; // where the last record's advances leave the next glyph
     for (const TextRecord& record : text.records) {
         if (record.glyphs.empty()) {
             continue;
@@ -55,6 +60,8 @@ std::vector<uint8_t> TextWriter::defineText2(const TextDefinition& text) {
             !previous || previous->fontId != record.fontId || previous->height != record.height;
         const bool color = !previous || previous->color != record.color;
         const bool y = !previous || previous->y != record.y;
+        // A record that starts where the pen stands need not say its x.
+        bool hasX = !previous || record.x != pen;
         int32_t x = record.x;
         for (size_t first = 0; first < record.glyphs.size(); first += kMaxRecordGlyphs) {
             const size_t count = std::min(kMaxRecordGlyphs, record.glyphs.size() - first);
@@ -65,7 +72,7 @@ std::vector<uint8_t> TextWriter::defineText2(const TextDefinition& text) {
             body.bits(head && font ? 1 : 0, 1);
             body.bits(head && color ? 1 : 0, 1);
             body.bits(head && y ? 1 : 0, 1);
-            body.bits(1, 1); // StyleFlagsHasXOffset
+            body.bits(hasX ? 1 : 0, 1);
             if (head && font) {
                 body.u16(record.fontId);
             }
@@ -75,7 +82,9 @@ std::vector<uint8_t> TextWriter::defineText2(const TextDefinition& text) {
                 body.u8(record.color.blue);
                 body.u8(record.color.alpha);
             }
-            body.u16(static_cast<uint16_t>(offset16(x)));
+            if (hasX) {
+                body.u16(static_cast<uint16_t>(offset16(x)));
+            }
             if (head && y) {
                 body.u16(static_cast<uint16_t>(offset16(record.y)));
             }
@@ -89,7 +98,9 @@ std::vector<uint8_t> TextWriter::defineText2(const TextDefinition& text) {
                 x += record.glyphs[i].advance;
             }
             body.align();
+            hasX = false;
         }
+        pen = x;
         previous = &record;
     }
     body.u8(0); // EndOfRecordsFlag

@@ -25,6 +25,7 @@
 // load started) the event came and the stage first changed.
 'use strict';
 
+const {execFileSync} = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
@@ -38,14 +39,24 @@ const POLL_MS = 50;
 // Long enough for any change a key or timer makes to show, on the slowest machine.
 const CHANGE_MS = 30000;
 
-// Stage size in twips and frame rate, read from the SWF header (FWS or zlib's CWS).
+// Stage size in twips and frame rate, read from the SWF header (FWS, zlib's CWS or LZMA's
+// ZWS).
 function movieHeader(file) {
     let bytes = fs.readFileSync(file);
     const signature = bytes.toString('latin1', 0, 3);
     if (signature === 'CWS') {
         bytes = Buffer.concat([bytes.subarray(0, 8), zlib.inflateSync(bytes.subarray(8))]);
+    } else if (signature === 'ZWS') {
+        // Node reads no LZMA; xz does, in the .lzma form: the coder's properties, the
+        // uncompressed length in 8 bytes, the stream.
+        const length = Buffer.alloc(8);
+        length.writeBigUInt64LE(BigInt(bytes.readUInt32LE(4) - 8));
+        const alone = Buffer.concat([bytes.subarray(12, 17), length, bytes.subarray(17)]);
+        const body = execFileSync('xz', ['--format=lzma', '--decompress', '--stdout'],
+                                  {input: alone, maxBuffer: 1 << 30});
+        bytes = Buffer.concat([bytes.subarray(0, 8), body]);
     } else if (signature !== 'FWS') {
-        throw new Error(`${file}: not an FWS or CWS movie`);
+        throw new Error(`${file}: not an FWS, CWS or ZWS movie`);
     }
     let bit = 8 * 8;
     const bits = (n) => {
