@@ -236,39 +236,30 @@ std::vector<Contour> cutToWindow(const DevicePath& path, const DeviceBox& window
             continue;
         }
         DevicePoint start = c.start;
-        const double left = window.xMin, right = window.xMax;
-        const double top = window.yMin, bottom = window.yMax;
         auto along = [](DevicePoint p, DevicePoint q, double t) {
             return DevicePoint{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
         };
-        cutToHalfPlane(
-            start, segments, c.closed, [left](DevicePoint p) { return p.x >= left; },
-            [&](DevicePoint p, DevicePoint q) {
-                DevicePoint r = along(p, q, (left - p.x) / (q.x - p.x));
-                r.x = left;
-                return r;
-            });
-        cutToHalfPlane(
-            start, segments, c.closed, [right](DevicePoint p) { return p.x <= right; },
-            [&](DevicePoint p, DevicePoint q) {
-                DevicePoint r = along(p, q, (right - p.x) / (q.x - p.x));
-                r.x = right;
-                return r;
-            });
-        cutToHalfPlane(
-            start, segments, c.closed, [top](DevicePoint p) { return p.y >= top; },
-            [&](DevicePoint p, DevicePoint q) {
-                DevicePoint r = along(p, q, (top - p.y) / (q.y - p.y));
-                r.y = top;
-                return r;
-            });
-        cutToHalfPlane(
-            start, segments, c.closed, [bottom](DevicePoint p) { return p.y <= bottom; },
-            [&](DevicePoint p, DevicePoint q) {
-                DevicePoint r = along(p, q, (bottom - p.y) / (q.y - p.y));
-                r.y = bottom;
-                return r;
-            });
+        // Keeps what lies on one side of the line where x (or y) equals the bound.
+        auto cutAt = [&](double bound, bool onX, bool keepAbove) {
+            auto coordinate = [onX](DevicePoint p) {
+                return onX ? p.x : p.y;
+            };
+            cutToHalfPlane(
+                start, segments, c.closed,
+                [=](DevicePoint p) {
+                    return keepAbove ? coordinate(p) >= bound : coordinate(p) <= bound;
+                },
+                [=](DevicePoint p, DevicePoint q) {
+                    DevicePoint r =
+                        along(p, q, (bound - coordinate(p)) / (coordinate(q) - coordinate(p)));
+                    (onX ? r.x : r.y) = bound;
+                    return r;
+                });
+        };
+        cutAt(window.xMin, true, true);
+        cutAt(window.xMax, true, false);
+        cutAt(window.yMin, false, true);
+        cutAt(window.yMax, false, false);
         if (!segments.empty()) {
             contours.push_back(contourOf(start, segments, c.closed));
         }
