@@ -1,6 +1,7 @@
 #include "converter.h"
 
 #include "error.h"
+#include "movie_buffer.h"
 #include "movie_file.h"
 #include "ordered_worker.h"
 #include "page_pacing.h"
@@ -100,6 +101,26 @@ void Converter::printPageInfo(std::ostream& out) const {
 void Converter::convert() const {
     requireRegularFile(options_.input);
     const PdfDocument document(options_.input, options_.password);
+    std::error_code ignored;
+    if (std::filesystem::equivalent(options_.input, options_.output, ignored)) {
+        throw Error("the output '" + options_.output + "' is the input PDF itself");
+    }
+    MovieFile file(options_.output, options_.compress);
+    const size_t pageCount = write(document, file, options_.compress);
+    file.commit();
+    log_.notice("wrote '" + options_.output + "': " + std::to_string(pageCount) +
+                (pageCount == 1 ? " page, " : " pages, ") + std::to_string(file.length()) +
+                " bytes" + (options_.compress ? " before compression" : ""));
+}
+
+std::vector<uint8_t> Converter::convert(std::vector<char> pdf) const {
+    const PdfDocument document(std::move(pdf), "the PDF in memory");
+    MovieBuffer movie;
+    write(document, movie, false);
+    return movie.take();
+}
+
+size_t Converter::write(const PdfDocument& document, MovieSink& sink, bool compress) const {
     forwardPopplerMessages(log_);
     const std::vector<int> pages = options_.pages.resolve(document.pageCount());
     // A bitmap page takes two character ids (bitmap and shape) out of 65535; a vector page
@@ -110,7 +131,7 @@ void Converter::convert() const {
 
     const double bitmapDpi = options_.zoom * options_.oversample;
     SwfMovieHeader header;
-    header.compressed = options_.compress;
+    header.compressed = compress;
     header.version = options_.swfVersion;
     const PagePacing pacing(options_.frameRate, options_.stopEveryPage);
     header.frameRate = pacing.headerFrameRate();
@@ -132,12 +153,7 @@ void Converter::convert() const {
         sizes.push_back(size);
     }
 
-    std::error_code ignored;
-    if (std::filesystem::equivalent(options_.input, options_.output, ignored)) {
-        throw Error("the output '" + options_.output + "' is the input PDF itself");
-    }
-    MovieFile file(options_.output, options_.compress);
-    SwfTagWriter swf(file);
+    SwfTagWriter swf(sink);
     swf.header(header);
     swf.fileAttributes();
     swf.setBackgroundColor(0xFF, 0xFF, 0xFF);
@@ -211,10 +227,7 @@ void Converter::convert() const {
     }
     worker.drain();
     swf.end();
-    file.commit();
-    log_.notice("wrote '" + options_.output + "': " + std::to_string(pages.size()) +
-                (pages.size() == 1 ? " page, " : " pages, ") + std::to_string(file.length()) +
-                " bytes" + (options_.compress ? " before compression" : ""));
+    return pages.size();
 }
 
 } // namespace pdf2swf

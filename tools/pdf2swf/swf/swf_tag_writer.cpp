@@ -3,7 +3,7 @@
 #include "bit_writer.h"
 #include "error.h"
 #include "lossless_encoder.h"
-#include "movie_file.h"
+#include "movie_sink.h"
 #include "place_object.h"
 #include "shape_records.h"
 #include "tag_codes.h"
