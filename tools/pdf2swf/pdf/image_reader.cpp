@@ -57,8 +57,8 @@ ImagePixels readImage(Stream* str, int width, int height, GfxImageColorMap& colo
     std::vector<unsigned char> rgb(size_t(width) * 3);
     readRows(stream, width, height, outWidth, outHeight, columns, [&](unsigned char* line, int y) {
         colorMap.getRGBLine(line, rgb.data(), width);
-        uint8_t* out = image.data.data() + size_t(y) * size_t(outWidth) * 4;
-        for (int x = 0; x < outWidth; ++x, out += 4) {
+        uint8_t* out = image.data.data() + size_t(y) * size_t(image.width) * 4;
+        for (int x = 0; x < image.width; ++x, out += 4) {
             const auto source = size_t(columns[size_t(x)]);
             out[0] = rgb[3 * source + 2];
             out[1] = rgb[3 * source + 1];
@@ -88,8 +88,8 @@ ImagePixels readStencil(Stream* str, int width, int height, bool invert, Rgba co
     std::vector<int> columns;
     const unsigned char paints = invert ? 1 : 0;
     readRows(stream, width, height, outWidth, outHeight, columns, [&](unsigned char* line, int y) {
-        uint8_t* out = image.data.data() + size_t(y) * size_t(outWidth) * 4;
-        for (int x = 0; x < outWidth; ++x, out += 4) {
+        uint8_t* out = image.data.data() + size_t(y) * size_t(image.width) * 4;
+        for (int x = 0; x < image.width; ++x, out += 4) {
             const bool on = line[columns[size_t(x)]] == paints;
             out[0] = color.blue;
             out[1] = color.green;
