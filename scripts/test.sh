@@ -5,5 +5,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/build.sh"
 ctest --test-dir "$top/build" --output-on-failure --parallel 2
+# A minute of fuzzing pdf2swf under ASan and UBSan, from the seed corpus.
+bash "$top/tests/tools/pdf2swf/fuzz/fuzz_run.sh" 60
 # Root skips the cases that depend on file permissions; they run again as an ordinary user.
 bash "$top/scripts/permission-tests.sh"
