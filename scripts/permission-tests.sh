@@ -10,7 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build"
 [ "$(id -u)" = 0 ] || exit 0
 
-qt_tests=(platform/test_filesystem filelist/test_admission filelist/test_subfolders
+qt_tests=(platform/test_filesystem filelist/test_admission filelist/test_subfolders convert/test_joinedfile
           app/test_appearance)
 
 stage=$(mktemp -d /tmp/flintvale-permissions.XXXXXX)

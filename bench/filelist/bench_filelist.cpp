@@ -1,8 +1,8 @@
 // Filling the file list from a large folder tree: 100,000 files in 5,000 folders, made in a
 // temporary folder and removed after. Times the folder adder's core (gathering the folders,
-// listing and admitting the files) against `find` listing the same tree, and appending
-// 100,000 entries to the window's list; and how long the window went without answering
-// events meanwhile.
+// listing and admitting the files) against `find` listing the same tree, as a ratio of elapsed
+// and of processor time; appending 100,000 entries to the window's list; and how long the
+// window went without answering events meanwhile.
 #include "app/Form1.h"
 #include "filelist/FileList.h"
 #include "filelist/FolderFiles.h"
@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace flintvale;
 
@@ -95,26 +96,50 @@ double milliseconds(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-double timeFind(const QString& root, int& found) {
+// Processor time (user and system) in milliseconds, of this process or of its ended children.
+double processorTime(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    const auto ms = [](const timeval& t) {
+        return t.tv_sec * 1e3 + t.tv_usec / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Elapsed and processor time of one piece of work. On a loaded machine the elapsed time
+// mostly measures the wait for a processor; the processor time stays what the work costs.
+struct Timing {
+    double elapsed = 1e99;
+    double processor = 1e99;
+
+    void keepBest(const Timing& other) {
+        elapsed = std::min(elapsed, other.elapsed);
+        processor = std::min(processor, other.processor);
+    }
+};
+
+Timing timeFind(const QString& root, int& found) {
     QElapsedTimer timer;
     timer.start();
+    const double before = processorTime(RUSAGE_CHILDREN);
     QProcess find;
     find.start(QStringLiteral("find"), {root, QStringLiteral("-type"), QStringLiteral("f"),
                                         QStringLiteral("-iname"), QStringLiteral("*.pdf")});
     find.waitForFinished(-1);
-    const double elapsed = milliseconds(timer);
+    const Timing timing{milliseconds(timer), processorTime(RUSAGE_CHILDREN) - before};
     found = static_cast<int>(find.readAllStandardOutput().count('\n'));
-    return elapsed;
+    return timing;
 }
 
-double timeAdder(const QString& root, FileList& list, PrintingDialogs& dialogs) {
+Timing timeAdder(const QString& root, FileList& list, PrintingDialogs& dialogs) {
     QElapsedTimer timer;
     timer.start();
+    const double before = processorTime(RUSAGE_SELF);
     QStringList folders{root + QLatin1Char('/')};
     GetSubDirectories2016(folders, true, dialogs, pump);
     StepGuard guard(dialogs, QStringLiteral("in bench "));
     AppendFolderFiles(list, folders, QStringLiteral("*.pdf"), guard, pump);
-    return milliseconds(timer);
+    return {milliseconds(timer), processorTime(RUSAGE_SELF) - before};
 }
 
 // Where the folder adder's time goes.
@@ -125,15 +150,15 @@ void printStages(const QString& root, PrintingDialogs& dialogs) {
     GetSubDirectories2016(folders, true, dialogs, pump);
     const double gathering = milliseconds(timer);
     timer.restart();
-    QList<QPair<QString, QString>> files;
+    QList<QPair<QString, platform::ListedFile>> files;
     for (const QString& folder : folders)
-        for (const QString& name : ListFiles(folder.chopped(1), QStringLiteral("*.pdf")))
-            files.append({folder.chopped(1), name});
+        for (const auto& file : ListFilesWithAttributes(folder.chopped(1), QStringLiteral("*.pdf")))
+            files.append({folder.chopped(1), file});
     const double listing = milliseconds(timer);
     timer.restart();
     StepGuard guard(dialogs, QStringLiteral("in bench "));
-    for (const auto& [folder, name] : files)
-        AdmittedFolderFile(folder, name, guard);
+    for (const auto& [folder, file] : files)
+        AdmittedFolderFile(folder, file, guard);
     const double admitting = milliseconds(timer);
     std::printf("  gathering %d folders %.1f ms, listing files %.1f ms, admitting %.1f ms\n",
                 static_cast<int>(folders.size()), gathering, listing, admitting);
@@ -158,21 +183,24 @@ int main(int argc, char* argv[]) {
 
     int found = 0;
     timeFind(tree.path(), found); // warms the file system's caches for both
-    double bestFind = 1e99;
-    double bestCore = 1e99;
+    Timing bestFind;
+    Timing bestCore;
     qint64 coreStall = 0;
     int admitted = 0;
-    for (int round = 0; round < 3; ++round) {
-        bestFind = std::min(bestFind, timeFind(tree.path(), found));
+    for (int round = 0; round < 5; ++round) {
+        bestFind.keepBest(timeFind(tree.path(), found));
         FileList list;
         probe.start();
-        bestCore = std::min(bestCore, timeAdder(tree.path(), list, dialogs));
+        bestCore.keepBest(timeAdder(tree.path(), list, dialogs));
         coreStall = std::max(coreStall, probe.stop());
         admitted = list.count();
     }
-    std::printf("find -type f -iname '*.pdf': %8.1f ms, %d files\n", bestFind, found);
-    std::printf("folder adder core:           %8.1f ms, %d files admitted (%.1f x find)\n",
-                bestCore, admitted, bestCore / bestFind);
+    std::printf("find -type f -iname '*.pdf': %8.1f ms (processor %.1f ms), %d files\n",
+                bestFind.elapsed, bestFind.processor, found);
+    std::printf("folder adder core:           %8.1f ms (processor %.1f ms), %d files admitted\n",
+                bestCore.elapsed, bestCore.processor, admitted);
+    std::printf("ratio to find (goal <= 3):   %8.1f x elapsed, %.1f x processor time\n",
+                bestCore.elapsed / bestFind.elapsed, bestCore.processor / bestFind.processor);
     std::printf("  longest wait of events:    %8lld ms\n", static_cast<long long>(coreStall));
     printStages(tree.path(), dialogs);
 

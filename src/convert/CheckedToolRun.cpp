@@ -47,7 +47,7 @@ QString FailureReason(const QStringList& errorTail) {
 
 ToolVerdict RunForOutput(const CommandLine& commandLine, const QString& output,
                          ProgressIndicator& bar, qint32 count, EventPump& pump,
-                         const ToolWatch& watch) {
+                         const ToolWatch& watch, const FailureWording& wording) {
     if (watch.stop && watch.stop->isAsked())
         return {false, QStringLiteral("stopped"), true};
     const FileStamp before = StampOf(output);
@@ -60,8 +60,10 @@ ToolVerdict RunForOutput(const CommandLine& commandLine, const QString& output,
             QFile::remove(output);
         return {false, QStringLiteral("stopped"), true};
     }
-    if (exitCode == 0 && WrittenSince(before, output))
+    if (exitCode == 0 && !toolOutput.crashed && WrittenSince(before, output))
         return {true, {}};
+    if (wording)
+        return {false, wording({exitCode, toolOutput.crashed, toolOutput.errorTail})};
     return {false, reasonFor(exitCode, toolOutput, commandLine)};
 }
 

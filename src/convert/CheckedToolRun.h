@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace flintvale {
 
@@ -20,6 +21,17 @@ struct ToolVerdict {
     bool stopped = false;
 };
 
+// How a tool run that failed ended.
+struct ToolEnd {
+    // Negative when it could not be started.
+    int exitCode = 0;
+    bool crashed = false;
+    QStringList errorTail;
+};
+
+// Puts why a tool failed into the words of the run's message.
+using FailureWording = std::function<QString(const ToolEnd&)>;
+
 // Why a tool failed, from the last lines of its error output: the lines it marks as errors
 // ("Error: ..."), one that ends with a colon completed by the line after it, or else its last
 // line. pdftk, for one, names the fault and then ends with a summary ("Done.  Input errors, so
@@ -29,9 +41,10 @@ QString FailureReason(const QStringList& errorTail);
 // Runs a tool hidden through RunAndWait, with the bar's current caption and value, and judges
 // it: it succeeded when it exited with 0 and wrote its output file during this run. A file
 // that was already there and was left untouched does not count. A tool stopped through the
-// watch has not succeeded, and an output file it wrote to, half written, is removed.
+// watch has not succeeded, and an output file it wrote to, half written, is removed. The reason
+// for any other failure is worded by wording when given, else taken from the tool's own lines.
 ToolVerdict RunForOutput(const CommandLine& commandLine, const QString& output,
                          ProgressIndicator& bar, qint32 count, EventPump& pump,
-                         const ToolWatch& watch = {});
+                         const ToolWatch& watch = {}, const FailureWording& wording = {});
 
 } // namespace flintvale

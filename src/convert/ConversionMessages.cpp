@@ -13,6 +13,33 @@ QString lineOf(const Failure& failure) {
                                     : failure.what + QStringLiteral(": ") + failure.reason;
 }
 
+QString linesOf(const QVector<Failure>& failures) {
+    QStringList lines;
+    for (qsizetype i = 0; i < failures.size() && i < FailuresNamed; ++i)
+        lines.append(lineOf(failures[i]));
+    if (failures.size() > FailuresNamed)
+        lines.append(QStringLiteral("and %1 more").arg(failures.size() - FailuresNamed));
+    return lines.join(QLatin1Char('\r'));
+}
+
+QString whatWasConverted(qsizetype converted, qsizetype files, const QString& folder) {
+    if (converted == 0)
+        return QStringLiteral("No SWF file was created.");
+    const bool one = converted == 1;
+    const QString count = QStringLiteral("%1 of %2 files %3 converted. ")
+                              .arg(converted)
+                              .arg(files)
+                              .arg(one ? QStringLiteral("was") : QStringLiteral("were"));
+    if (folder.isEmpty())
+        return count + (one ? QStringLiteral("Its SWF file is located beside its source file.")
+                            : QStringLiteral("Their SWF files are located beside their source "
+                                             "files."));
+    return count +
+           (one ? QStringLiteral("Its SWF file is located in ")
+                : QStringLiteral("Their SWF files are located in ")) +
+           folder;
+}
+
 } // namespace
 
 QString ManyToOneDone(const QString& output) {
@@ -40,15 +67,16 @@ QString ConversionStopped(const QStringList& finished) {
 }
 
 QString ConversionFailed(const QVector<Failure>& failures) {
-    QString text = QStringLiteral("Conversion failed.");
+    const QString text = QStringLiteral("Conversion failed.");
     if (failures.isEmpty())
         return text;
-    QStringList lines;
-    for (qsizetype i = 0; i < failures.size() && i < FailuresNamed; ++i)
-        lines.append(lineOf(failures[i]));
-    if (failures.size() > FailuresNamed)
-        lines.append(QStringLiteral("and %1 more").arg(failures.size() - FailuresNamed));
-    return text + QStringLiteral("\r\r") + lines.join(QLatin1Char('\r'));
+    return text + QStringLiteral("\r\r") + linesOf(failures);
+}
+
+QString OneToOneFailed(qsizetype converted, qsizetype files, const QString& folder,
+                       const QVector<Failure>& failures) {
+    return QStringLiteral("Conversion failed.\r\r") + whatWasConverted(converted, files, folder) +
+           QStringLiteral("\r\r") + linesOf(failures);
 }
 
 } // namespace flintvale::messages

@@ -29,5 +29,10 @@ QString OneToOneDoneBesideSources();
 QString ConversionStopped(const QStringList& finished);
 // "Conversion failed.", then, after an empty line, one line per failure.
 QString ConversionFailed(const QVector<Failure>& failures);
+// One to one with failures: "Conversion failed.", how many of the files were converted and
+// where their movies are (in folder as typed; beside their sources when folder is empty),
+// then the failures as ConversionFailed lists them.
+QString OneToOneFailed(qsizetype converted, qsizetype files, const QString& folder,
+                       const QVector<Failure>& failures);
 
 } // namespace flintvale::messages

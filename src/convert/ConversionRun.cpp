@@ -4,6 +4,7 @@
 #include "ConversionMessages.h"
 #include "JoinedFile.h"
 #include "JoinedFileLock.h"
+#include "Pdf2SwfFailure.h"
 #include "PdfJoin.h"
 #include "ProgressIndicator.h"
 #include "RunPlan.h"
@@ -17,6 +18,7 @@
 #include "support/WindowPointer.h"
 
 #include <QDir>
+#include <algorithm>
 #include <optional>
 
 namespace flintvale {
@@ -103,6 +105,7 @@ void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
     ProgressIndicator& bar = m_window.progressBar1();
     const qint32 n = choices.count();
     QString joined;
+    bool temporaryJoined = false;
     QStringList inputs;
     ToolVerdict joining{false, {}};
     ToolVerdict converting{false, {}};
@@ -116,8 +119,11 @@ void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
             return !special.isEmpty();
         }))
         return endRun(guard, messages::ConversionFailed(special), 154);
-    guard.step(
-        134, [&] { joined = JoinedFilePath(m_setup.applicationFolder, m_setup.temporaryFolder); });
+    guard.step(134, [&] {
+        const JoinedFile place = JoinedFileFor(m_setup.applicationFolder, m_setup.temporaryFolder);
+        joined = place.path;
+        temporaryJoined = place.temporary;
+    });
     // Held from the delete to the end of the conversion: another window's run would otherwise
     // delete, write or read this same file meanwhile.
     if (guard.testToLeave(135, [&] {
@@ -150,9 +156,16 @@ void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
                 CommandLine(pdf2swf()).path(joined).word(QStringLiteral("-o")).path(output);
             bar.setValue(run::JoinShare);
             converting = RunForOutput(line, output, bar, 1, m_pump,
-                                      watch(run::ManyToOneResult, 100 - run::JoinShare));
+                                      watch(run::ManyToOneResult, 100 - run::JoinShare),
+                                      pdf2swfWording(output));
         });
-    guard.step(151, [&] { lock.reset(); });
+    // A joined file in the temporary folder is a copy of the user's documents: it goes with the
+    // run that made it, however the run ended, while the lock still keeps other runs away.
+    guard.step(151, [&] {
+        if (temporaryJoined)
+            DeleteFileQuietly(joined, m_pump);
+        lock.reset();
+    });
 
     QString outcome;
     guard.step(152, [&] {
@@ -164,8 +177,7 @@ void ConversionRun::manyToOne(StepGuard& guard, const Choices& choices) {
                 {{QStringLiteral("The PDF files could not be joined"), joining.reason}});
         else if (!converting.succeeded)
             outcome = messages::ConversionFailed(
-                {{QStringLiteral("The joined PDF file could not be converted"),
-                  converting.reason}});
+                {{QStringLiteral("The joined PDF file ") + converting.reason, {}}});
         else
             outcome = messages::ManyToOneDone(output);
     });
@@ -178,11 +190,16 @@ void ConversionRun::oneToOne(StepGuard& guard, const Choices& choices) {
     QVector<messages::Failure> failures;
     QStringList finished;
     QVector<PlannedEntry> planned;
+    // A source listed again is one file, converted once.
+    qsizetype files = 0;
 
     guard.step(163, [&] {
         planned = PlanOneToOne(
             choices.entries, [&](const QString& source) { return choices.folderFor(source); },
             &platform::IsSpecialFile);
+        files = std::count_if(planned.cbegin(), planned.cend(), [](const PlannedEntry& entry) {
+            return entry.action != PlannedEntry::Action::Repeat;
+        });
     });
     for (qint32 i = 1; i <= n && !m_stop.isAsked(); ++i) {
         QString input;
@@ -204,8 +221,9 @@ void ConversionRun::oneToOne(StepGuard& guard, const Choices& choices) {
         guard.step(178, [&] {
             const CommandLine line =
                 CommandLine(pdf2swf()).path(input).word(QStringLiteral("-o")).path(entry.output);
-            verdict = RunForOutput(line, entry.output, bar, n, m_pump,
-                                   watch(FileNameOf(input), 100.0 / n));
+            verdict =
+                RunForOutput(line, entry.output, bar, n, m_pump,
+                             watch(FileNameOf(input), 100.0 / n), pdf2swfWording(entry.output));
         });
         guard.step(180, [&] {
             if (verdict.succeeded)
@@ -220,7 +238,10 @@ void ConversionRun::oneToOne(StepGuard& guard, const Choices& choices) {
         if (m_stop.isAsked())
             outcome = messages::ConversionStopped(finished);
         else if (!failures.isEmpty())
-            outcome = messages::ConversionFailed(failures);
+            outcome = messages::OneToOneFailed(
+                finished.size(), files,
+                choices.destination == Destination::Text2Folder ? choices.text2 : QString(),
+                failures);
         else if (choices.destination == Destination::Text2Folder)
             outcome = messages::OneToOneDoneIn(choices.text2);
         else
@@ -259,6 +280,12 @@ void ConversionRun::stop(bool quietly) {
 
 ToolWatch ConversionRun::watch(const QString& name, double share) {
     return {name, share, &m_stop};
+}
+
+FailureWording ConversionRun::pdf2swfWording(const QString& output) const {
+    return [tool = pdf2swf(), output](const ToolEnd& end) {
+        return Pdf2SwfFailure(end, tool, output);
+    };
 }
 
 QString ConversionRun::pdf2swf() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CheckedToolRun.h"
 #include "MainWindow.h"
 #include "StopRequest.h"
 
@@ -58,6 +59,8 @@ private:
     void refuse(StepGuard& guard, const QString& text, int firstLabel);
     QString pdf2swf() const;
     QString pdftk() const;
+    // Why a pdf2swf run that was to write output failed, in the window's words.
+    FailureWording pdf2swfWording(const QString& output) const;
 
     ToolWatch watch(const QString& name, double share);
 

@@ -38,6 +38,8 @@ public:
 
     // Once ended: the exit code, or for a tool that died by a signal a code that is never 0.
     int exitCode() const;
+    // Once ended: whether it died by a signal instead of exiting.
+    bool crashed() const { return m_process.exitStatus() == QProcess::CrashExit; }
     // The last non-empty lines of its error output, oldest first.
     const QStringList& errorTail() const { return m_errorTail; }
 

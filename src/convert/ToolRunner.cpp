@@ -95,7 +95,7 @@ int RunAndWait(const CommandLine& commandLine, EventPump& pump, std::optional<in
     }
 
     if (output)
-        *output = {tool.errorTail(), stopped};
+        *output = {tool.errorTail(), stopped, tool.crashed()};
     progress.finish();
     return tool.exitCode();
 }

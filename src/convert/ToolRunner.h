@@ -18,6 +18,8 @@ struct ToolOutput {
     QStringList errorTail;
     // Whether the watch's stop request ended the tool before it ended by itself.
     bool stopped = false;
+    // Whether it died by a signal instead of exiting; its exit code then means nothing.
+    bool crashed = false;
 };
 
 // What a tool run is watched with besides the bar.

@@ -12,6 +12,14 @@ void FileList::add(const QString& path) {
     endInsertRows();
 }
 
+void FileList::add(const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    beginInsertRows({}, count(), count() + int(paths.size()) - 1);
+    m_entries.append(paths);
+    endInsertRows();
+}
+
 void FileList::remove(int position) {
     beginRemoveRows({}, position - 1, position - 1);
     m_entries.removeAt(position - 1);

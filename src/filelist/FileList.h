@@ -19,6 +19,8 @@ public:
     QString text(int position) const { return m_entries.at(position - 1); }
     const QStringList& entries() const { return m_entries; }
     void add(const QString& path);
+    // Appends the paths in their order at once.
+    void add(const QStringList& paths);
     void remove(int position);
     void clear();
     void setEntries(const QStringList& entries);

@@ -1,7 +1,6 @@
 #include "FolderFiles.h"
 
 #include "FileList.h"
-#include "FileTests.h"
 #include "ListFiles.h"
 #include "platform/FileSystem.h"
 #include "support/EventPump.h"
@@ -18,14 +17,13 @@ constexpr int ArchiveAndHidden = platform::Archive | platform::Hidden;
 
 } // namespace
 
-QString AdmittedFolderFile(const QString& folder, const QString& name, StepGuard& guard) {
-    if (guard.testToLeave(126, [&] { return name.startsWith(QLatin1Char('~')); }))
+QString AdmittedFolderFile(const QString& folder, const platform::ListedFile& file,
+                           StepGuard& guard) {
+    if (guard.testToLeave(126, [&] { return file.name.startsWith(QLatin1Char('~')); }))
         return {};
     QString path;
-    guard.step(128, [&] { path = folder + QDir::separator() + name; });
-    if (guard.testToLeave(130, [&] { return !FileCanBeOpened(path); }))
-        return {};
-    if (guard.testToLeave(132, [&] { return platform::FileAttributes(path) == ArchiveAndHidden; }))
+    guard.step(128, [&] { path = folder + QDir::separator() + file.name; });
+    if (guard.testToLeave(132, [&] { return file.attributes == ArchiveAndHidden; }))
         return {};
     return NormalizeBackslashes(path);
 }
@@ -35,15 +33,18 @@ int AppendFolderFiles(FileList& list, const QStringList& folders, const QString&
     int listed = 0;
     for (const QString& gathered : folders) {
         const QString folder = platform::IsDriveRoot(gathered) ? gathered : gathered.chopped(1);
-        QStringList names;
-        guard.step(122, [&] { names = ListFiles(folder, pattern); });
-        listed += static_cast<int>(names.size());
-        for (const QString& name : names) {
-            const QString path = AdmittedFolderFile(folder, name, guard);
+        QList<platform::ListedFile> files;
+        guard.step(122, [&] { files = ListFilesWithAttributes(folder, pattern); });
+        listed += static_cast<int>(files.size());
+        // A folder's files join the list together: one insertion for the view to lay out.
+        QStringList admitted;
+        for (const platform::ListedFile& file : files) {
+            const QString path = AdmittedFolderFile(folder, file, guard);
             if (!path.isEmpty())
-                guard.step(134, [&] { list.add(path); });
+                admitted.append(path);
             pump.letEventsRun();
         }
+        guard.step(134, [&] { list.add(admitted); });
         pump.letEventsRun();
     }
     return listed;

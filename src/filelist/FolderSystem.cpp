@@ -1,7 +1,6 @@
 #include "FolderSystem.h"
 
 #include "platform/FileSystem.h"
-#include "support/PathHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +16,7 @@ namespace {
 
 class Native : public FolderSystem {
 public:
-    bool isFolder(const QString& path) const override { return FolderExists(path).value_or(false); }
+    bool isFolder(const QString& path) const override { return platform::IsFolder(path); }
 
     int attributes(const QString& path) const override {
         return platform::FileAttributes(withoutTrailingSeparator(path));
@@ -36,7 +35,7 @@ public:
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0)
             return {};
-        return QStringLiteral("%1:%2").arg(st.st_dev).arg(st.st_ino);
+        return QString::number(st.st_dev) + QLatin1Char(':') + QString::number(st.st_ino);
 #endif
     }
 

@@ -1,17 +1,16 @@
 #include "ListFiles.h"
 
-#include "FileTests.h"
-#include "platform/FileSystem.h"
-
-#include <QDir>
-
 namespace flintvale {
 
 QStringList ListFiles(const QString& folder, const QString& pattern) {
-    const QString base = folder.endsWith(QDir::separator()) ? folder : folder + QDir::separator();
-    QStringList names = platform::ListDirectory(folder, pattern, platform::EntryKind::Files);
-    names.removeIf([&](const QString& name) { return !FileCanBeOpened(base + name); });
+    QStringList names;
+    for (const platform::ListedFile& file : ListFilesWithAttributes(folder, pattern))
+        names.append(file.name);
     return names;
+}
+
+QList<platform::ListedFile> ListFilesWithAttributes(const QString& folder, const QString& pattern) {
+    return platform::ListReadableFiles(folder, pattern);
 }
 
 } // namespace flintvale

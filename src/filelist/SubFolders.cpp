@@ -7,6 +7,7 @@
 #include "support/StepGuard.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSet>
 #include <exception>
 
@@ -34,14 +35,16 @@ public:
 private:
     void gatherBelow(QStringList& folders, bool recurse) {
         StepGuard guard(m_dialogs, SubFoldersLocation);
+        // Each level lets events run once whatever its size; within it, once a slice has passed.
+        m_pump.runPending();
         QStringList found;
         const QStringList examined = folders;
         for (const QString& folder : examined) {
-            if (guard.testToLeave(108, [&] { return !m_system.isFolder(folder); }))
+            if (guard.testToLeave(108, [&] { return !isFolder(folder); }))
                 continue;
             if (guard.testToLeave(110, [&] { return folder.size() >= PathLimit; }))
                 continue;
-            guard.step(114, [&] { m_pump.runPending(); });
+            guard.step(114, [&] { m_pump.letEventsRun(); });
             if (guard.testToLeave(116, [&] { return !enterable(folder); }))
                 continue;
             listSubFolders(folders, folder, found);
@@ -49,9 +52,9 @@ private:
         if (guard.test(150, [&] { return recurse && !found.isEmpty(); }))
             gatherBelow(found, recurse);
         for (const QString& subFolder : found) {
-            if (!guard.test(154, [&] { return m_system.isFolder(subFolder); }))
+            if (!guard.test(154, [&] { return isFolder(subFolder); }))
                 continue;
-            guard.step(156, [&] { m_pump.runPending(); });
+            guard.step(156, [&] { m_pump.letEventsRun(); });
             if (guard.test(158, [&] { return enterable(subFolder); }))
                 guard.step(160, [&] { folders.append(subFolder); });
         }
@@ -63,7 +66,7 @@ private:
         try {
             const QStringList names = m_system.subFolderNames(folder);
             for (const QString& name : names) {
-                m_pump.runPending();
+                m_pump.letEventsRun();
                 if (!AcceptsSubFolderName(name))
                     continue;
                 const QString subFolder = folder + name + QDir::separator();
@@ -78,8 +81,24 @@ private:
         }
     }
 
-    bool enterable(const QString& folder) const {
-        return m_system.isRoot(folder) || IsEnterableFolder(m_system.attributes(folder), false);
+    // Whether a folder is there, and its attributes, are asked when it is examined and again as
+    // the gathering returns through each level above it: each is looked up once per gathering.
+    bool isFolder(const QString& path) {
+        if (m_folders.contains(path))
+            return true;
+        if (!m_system.isFolder(path))
+            return false;
+        m_folders.insert(path);
+        return true;
+    }
+
+    bool enterable(const QString& folder) {
+        if (m_system.isRoot(folder))
+            return true;
+        auto known = m_attributes.constFind(folder);
+        if (known == m_attributes.cend())
+            known = m_attributes.insert(folder, m_system.attributes(folder));
+        return IsEnterableFolder(*known, false);
     }
 
     // False when the folder was gathered before under this or another path.
@@ -97,6 +116,8 @@ private:
     EventPump& m_pump;
     const FolderSystem& m_system;
     QSet<QString> m_seen;
+    QHash<QString, int> m_attributes;
+    QSet<QString> m_folders;
 };
 
 } // namespace

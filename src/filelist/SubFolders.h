@@ -24,8 +24,9 @@ bool AcceptsSubFolderName(const QString& name);
 // all their sub-folders in listing order, then all folders one level deeper, and so on. A
 // folder that refuses listing for want of permission, or has vanished, is dropped without a
 // message; a folder already gathered under another path (through a link) is not gathered
-// again, so link loops end. Lets pending events run for every folder examined and every
-// sub-folder name read.
+// again, so link loops end. Lets pending events run as each level of folders begins, and offers
+// them a turn for every folder examined and every sub-folder name read, taken once a time slice
+// has passed (EventPump::letEventsRun).
 void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs, EventPump& pump,
                            const FolderSystem& system = NativeFolderSystem());
 

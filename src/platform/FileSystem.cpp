@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -30,36 +31,76 @@ namespace {
 
 // Listings come out in one order on every platform and file system: case-blind, ties in
 // code-point order.
+bool listedBefore(const QString& a, const QString& b) {
+    const int blind = a.compare(b, Qt::CaseInsensitive);
+    return blind != 0 ? blind < 0 : a.toUcs4() < b.toUcs4();
+}
+
 void sortNames(QStringList& names) {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int blind = a.compare(b, Qt::CaseInsensitive);
-        return blind != 0 ? blind < 0 : a.toUcs4() < b.toUcs4();
+    std::sort(names.begin(), names.end(), listedBefore);
+}
+
+void sortFiles(QList<ListedFile>& files) {
+    std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
+        return listedBefore(a.name, b.name);
     });
+}
+
+} // namespace
+
+namespace {
+
+// The case-folded code point at i of text, and where the next one starts.
+char32_t foldedAt(QStringView text, qsizetype& i) {
+    char32_t code = text[i].unicode();
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        ++i;
+    }
+    ++i;
+    return QChar::toCaseFolded(code);
 }
 
 } // namespace
 
 Wildcard::Wildcard(const QString& pattern)
     : m_everything(pattern == QLatin1String("*.*") || pattern == QLatin1String("*")) {
-    if (m_everything)
-        return;
-    QString expression;
-    expression.reserve(pattern.size() * 2);
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('*'))
-            expression += QLatin1String(".*");
-        else if (c == QLatin1Char('?'))
-            expression += QLatin1Char('.');
-        else
-            expression += QRegularExpression::escape(QString(c));
-    }
-    m_expression = QRegularExpression(QRegularExpression::anchoredPattern(expression),
-                                      QRegularExpression::CaseInsensitiveOption |
-                                          QRegularExpression::DotMatchesEverythingOption);
+    for (qsizetype i = 0; i < pattern.size();)
+        m_folded += foldedAt(pattern, i);
 }
 
+// Matched by case-folded code points, "*" by going back to the last star when the rest fails:
+// linear for the usual one-star patterns, with no expression engine and nothing allocated per
+// name of a large listing.
 bool Wildcard::matches(const QString& name) const {
-    return m_everything || m_expression.match(name).hasMatch();
+    if (m_everything)
+        return true;
+    const QStringView text(name);
+    const std::u32string& pattern = m_folded;
+    qsizetype t = 0;
+    size_t p = 0;
+    size_t starP = std::u32string::npos;
+    qsizetype starT = 0;
+    while (t < text.size()) {
+        qsizetype next = t;
+        const char32_t c = foldedAt(text, next);
+        if (p < pattern.size() && pattern[p] == U'*') {
+            starP = ++p;
+            starT = t;
+        } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == c)) {
+            t = next;
+            ++p;
+        } else if (starP != std::u32string::npos) {
+            foldedAt(text, starT);
+            t = starT;
+            p = starP;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == U'*')
+        ++p;
+    return p == pattern.size();
 }
 
 bool CanCarryInNarrowEncoding(const QString& name) {
@@ -129,6 +170,13 @@ void ForceRemoveFile(const QString& path) {
     RemoveFile(path);
 }
 
+bool IsFolder(const QString& path) {
+    if (path.isEmpty() || !CanCarryInNarrowEncoding(path))
+        return false;
+    struct stat st {};
+    return ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool IsRegularFile(const QString& path) {
     if (path.isEmpty() || !CanCarryInNarrowEncoding(path))
         return false;
@@ -157,30 +205,123 @@ bool CanOpenForReading(const QString& path) {
     return regular;
 }
 
-QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind) {
-    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    if (folder.isEmpty() || !CanCarryInNarrowEncoding(folder))
+namespace {
+
+// The folder's name is encoded once: it carries when it decodes back to itself.
+DIR* openListing(const QString& folder) {
+    const QByteArray name = native(folder);
+    if (folder.isEmpty() || folder.contains(QChar::ReplacementCharacter) ||
+        QFile::decodeName(name) != folder)
         throwNotFound(folder);
-    DIR* dir = ::opendir(native(folder).constData());
+    DIR* dir = ::opendir(name.constData());
     if (!dir)
         throw PlatformError::fromErrno(errno, folder);
+    return dir;
+}
+
+// What an entry of a listing is, links followed: told by the listing itself where it can, so
+// that most entries need no look at the file.
+struct EntryType {
+    enum Kind { Folder, Regular, Other } kind = Other;
+    bool link = false;
+};
+
+EntryType::Kind kindOf(mode_t mode) {
+    return S_ISDIR(mode)   ? EntryType::Folder
+           : S_ISREG(mode) ? EntryType::Regular
+                           : EntryType::Other;
+}
+
+EntryType typeOf(int dir, const dirent* entry) {
+    switch (entry->d_type) {
+    case DT_DIR:
+        return {EntryType::Folder, false};
+    case DT_REG:
+        return {EntryType::Regular, false};
+    case DT_LNK:
+    case DT_UNKNOWN:
+        break;
+    default:
+        return {EntryType::Other, false};
+    }
+    struct stat st {};
+    bool link = entry->d_type == DT_LNK;
+    if (!link) {
+        if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return {EntryType::Other, false};
+        link = S_ISLNK(st.st_mode);
+        if (!link)
+            return {kindOf(st.st_mode), false};
+    }
+    if (::fstatat(dir, entry->d_name, &st, 0) != 0)
+        return {EntryType::Other, true};
+    return {kindOf(st.st_mode), true};
+}
+
+bool isDots(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// The attributes FileAttributes gives a regular file, or nothing when CanOpenForReading would
+// refuse it. Opening asks the system with the effective ids whether it may read; the read-only
+// bit is asked, as FileAttributes asks it, with the real ones. Where both are the same, one
+// question answers both for the common readable and writable file.
+std::optional<int> readableFileAttributes(int dir, const char* name, bool link, bool hidden) {
+    static const bool sameIds = ::getuid() == ::geteuid() && ::getgid() == ::getegid();
+    int attributes = Archive | (link ? ReparsePoint : 0) | (hidden ? Hidden : 0);
+    if (sameIds && ::faccessat(dir, name, R_OK | W_OK, 0) == 0)
+        return attributes;
+    if (::faccessat(dir, name, R_OK, AT_EACCESS) != 0)
+        return std::nullopt;
+    if (::faccessat(dir, name, W_OK, 0) != 0 && errno != ENOENT)
+        attributes |= ReadOnly;
+    return attributes;
+}
+
+} // namespace
+
+QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind) {
+    DIR* dir = openListing(folder);
     const Wildcard wildcard(pattern);
+    const bool folders = kind == EntryKind::Folders;
     QStringList names;
     while (const dirent* entry = ::readdir(dir)) {
+        if (isDots(entry->d_name))
+            continue;
+        const bool isFolder = typeOf(::dirfd(dir), entry).kind == EntryType::Folder;
+        if (isFolder != folders)
+            continue;
         const QString name = QFile::decodeName(entry->d_name);
-        if (name == QLatin1String(".") || name == QLatin1String(".."))
-            continue;
-        if (!wildcard.matches(name))
-            continue;
-        struct stat st {};
-        const bool isFolder =
-            ::stat(native(base + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-        if (isFolder == (kind == EntryKind::Folders))
+        if (wildcard.matches(name))
             names.append(name);
     }
     ::closedir(dir);
     sortNames(names);
     return names;
+}
+
+QList<ListedFile> ListReadableFiles(const QString& folder, const QString& pattern) {
+    DIR* dir = openListing(folder);
+    const Wildcard wildcard(pattern);
+    QList<ListedFile> files;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isDots(entry->d_name))
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        // Decoded from the file system, it carries back unchanged unless decoding replaced a byte.
+        if (!wildcard.matches(name) || name.contains(QChar::ReplacementCharacter))
+            continue;
+        const EntryType type = typeOf(::dirfd(dir), entry);
+        if (type.kind != EntryType::Regular)
+            continue;
+        const auto attributes =
+            readableFileAttributes(::dirfd(dir), entry->d_name, type.link, entry->d_name[0] == '.');
+        if (attributes)
+            files.append({name, *attributes});
+    }
+    ::closedir(dir);
+    sortFiles(files);
+    return files;
 }
 
 bool IsDriveRoot(const QString& path) {
@@ -245,6 +386,13 @@ bool inDeviceNamespace(const QString& path) {
 
 } // namespace
 
+bool IsFolder(const QString& path) {
+    if (path.isEmpty() || inDeviceNamespace(path))
+        return false;
+    const DWORD attributes = ::GetFileAttributesW(native(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool IsRegularFile(const QString& path) {
     if (path.isEmpty() || inDeviceNamespace(path))
         return false;
@@ -291,6 +439,22 @@ QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKi
     }
     sortNames(names);
     return names;
+}
+
+QList<ListedFile> ListReadableFiles(const QString& folder, const QString& pattern) {
+    const QString base = folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/'))
+                             ? folder
+                             : folder + QLatin1Char('\\');
+    QList<ListedFile> files;
+    for (const QString& name : ListDirectory(folder, pattern, EntryKind::Files)) {
+        if (!CanOpenForReading(base + name))
+            continue;
+        try {
+            files.append({name, FileAttributes(base + name)});
+        } catch (const PlatformError&) {
+        }
+    }
+    return files;
 }
 
 bool IsDriveRoot(const QString& path) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 // The file-system services the program is designed around (file dates, attribute bits,
 // deletion, the open test and wildcard directory listings), expressed the same way on every
@@ -28,6 +28,9 @@ void RemoveFile(const QString& path);
 // the folder decides, it changes no mode and removes a link, never its target.
 void ForceRemoveFile(const QString& path);
 
+// True for an existing folder, links followed: one look at it, for the many folders of a scan.
+// Never throws.
+bool IsFolder(const QString& path);
 // True for an existing regular file, links followed. Only the file's type is looked at: the
 // file is never opened, so a pipe's writer or a device is not disturbed. Never throws.
 bool IsRegularFile(const QString& path);
@@ -46,6 +49,18 @@ enum class EntryKind { Files, Folders };
 // order the file system keeps them in. "." and ".." are never returned.
 QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind);
 
+// A file of a listing, with the attributes FileAttributes gives it.
+struct ListedFile {
+    QString name;
+    int attributes = 0;
+};
+
+// The files in folder that match the pattern and that CanOpenForReading accepts, with their
+// attributes, in ListDirectory's order. Made for folders of many files: the listing's own file
+// types spare a look at each file, and a permission check stands in for opening it (the same
+// check an open makes). Throws as ListDirectory does.
+QList<ListedFile> ListReadableFiles(const QString& folder, const QString& pattern);
+
 // A case-blind wildcard pattern, compiled once for the many names of a listing.
 class Wildcard {
 public:
@@ -54,7 +69,7 @@ public:
 
 private:
     bool m_everything;
-    QRegularExpression m_expression;
+    std::u32string m_folded;
 };
 
 bool IsDriveRoot(const QString& path);

@@ -65,6 +65,9 @@ QString collapsePairs(QStringView text, QChar separator) {
 QString NormalizeBackslashes(const QString& path, PathStyle style) {
     const QChar separator = SeparatorOf(style);
     const bool networkForm = separator == QLatin1Char('\\') && path.startsWith(separator);
+    const QChar pair[] = {separator, separator};
+    if (!networkForm && !path.contains(QStringView(pair, 2)))
+        return path;
     if (!networkForm)
         return collapsePairs(path, separator);
     qsizetype k = 1;

@@ -356,10 +356,17 @@ private slots:
     }
     void closeMidRun() {
         QFETCH(bool, answer);
+        // Answered "No", the tool finishes once the question has been answered, however slowly
+        // the window came to ask it.
+        QTemporaryDir answered;
+        const QString go = answered.filePath(QStringLiteral("answered"));
         RunningWindow rig(answer ? QStringList{"--half-write", "{output}", "--sleep", "60000"}
-                                 : QStringList{"--sleep", "300", "--write", "{output}"});
+                                 : QStringList{"--wait-for", go, "--write", "{output}"});
         rig.window->dialogs.questionAnswers << answer;
-        rig.run([&] { rig.window->form.close(); });
+        rig.run([&] {
+            rig.window->form.close();
+            QFile(go).open(QIODevice::WriteOnly);
+        });
         QCOMPARE(rig.window->dialogs.shown.first().kind, QStringLiteral("question"));
         QCOMPARE(rig.window->dialogs.shown.first().text,
                  QStringLiteral("A conversion is under way. Stop it and close Flintvale?"));

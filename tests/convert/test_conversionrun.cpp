@@ -2,7 +2,6 @@
 #include "StandInTools.h"
 #include "convert/ConversionMessages.h"
 #include "convert/ConversionRun.h"
-#include "convert/JoinedFile.h"
 #include "convert/JoinedFileLock.h"
 #include "convert/PdfJoin.h"
 #include "convert/ToolProcess.h"
@@ -291,18 +290,19 @@ private slots:
         QTest::addColumn<bool>("toolMissing");
         QTest::addColumn<QStringList>("reasons"); // per source; empty: converted
 
-        const QString untouched = QStringLiteral("pdf2swf wrote no output file");
+        // The reasons are the window's own words for what the exit status says.
+        const QString untouched = QStringLiteral("could not be converted: no SWF file was written");
         QTest::newRow("stale outputs left untouched")
             << Behaviour{false, 0, {}, {}} << false << QStringList{untouched, untouched};
-        QTest::newRow("exit code without error lines")
-            << Behaviour{true, 3, {}, {}} << false
-            << QStringList{"pdf2swf ended with exit code 3", "pdf2swf ended with exit code 3"};
+        QTest::newRow("exit status of a kind, without error lines")
+            << Behaviour{true, 8, {}, {}} << false
+            << QStringList{"is protected by a password", "is protected by a password"};
         QTest::newRow("first fails, last succeeds")
             << Behaviour{true, 0, "first", {}} << false
-            << QStringList{"Error: cannot open <first>", QString()};
-        QTest::newRow("tool missing")
-            << Behaviour{} << true
-            << QStringList{"<pdf2swf> could not be started", "<pdf2swf> could not be started"};
+            << QStringList{"could not be converted", QString()};
+        const QString missing =
+            QStringLiteral("could not be converted: <pdf2swf> could not be started");
+        QTest::newRow("tool missing") << Behaviour{} << true << QStringList{missing, missing};
     }
     void oneToOneFailures() {
         QFETCH(Behaviour, pdf2swf);
@@ -330,7 +330,8 @@ private slots:
                 failures.append({sources[i], QString(reasons[i])
                                                  .replace("<first>", sources[0])
                                                  .replace("<pdf2swf>", bench.app("pdf2swf"))});
-        QCOMPARE(bench.lastMessage(), messages::ConversionFailed(failures));
+        QCOMPARE(bench.lastMessage(), messages::OneToOneFailed(sources.size() - failures.size(),
+                                                               sources.size(), {}, failures));
         QCOMPARE(bench.lastMessage().left(20), QStringLiteral("Conversion failed.\r\r"));
         bench.verifyAtRest();
     }
@@ -346,10 +347,10 @@ private slots:
         bench.run->PushButton5_Click();
 
         const QStringList lines = bench.lastMessage().split(QLatin1Char('\r'));
-        QCOMPARE(lines.size(), 2 + messages::FailuresNamed + 1);
+        QCOMPARE(lines.size(), 4 + messages::FailuresNamed + 1);
         QCOMPARE(lines[0], QStringLiteral("Conversion failed."));
-        QCOMPARE(lines[2],
-                 bench.path("src/1.pdf") + ": Error: cannot open " + bench.path("src/1.pdf"));
+        QCOMPARE(lines[2], QStringLiteral("No SWF file was created."));
+        QCOMPARE(lines[4], bench.path("src/1.pdf") + ": could not be converted");
         QCOMPARE(lines.constLast(), QStringLiteral("and 3 more"));
         QCOMPARE(bench.tools.runs().size(), 13);
     }
@@ -369,7 +370,7 @@ private slots:
             << "The PDF files could not be joined: Error: cannot open <first>" << false;
         QTest::newRow("conversion leaves the stale output")
             << Behaviour{} << Behaviour{false, 0, {}, {}} << false
-            << "The joined PDF file could not be converted: pdf2swf wrote no output file" << true;
+            << "The joined PDF file could not be converted: no SWF file was written" << true;
         QTest::newRow("both tools missing")
             << Behaviour{} << Behaviour{} << true
             << "The PDF files could not be joined: <pdftk> could not be started" << false;
@@ -454,8 +455,10 @@ private slots:
         QCOMPARE(bench.tools.runs(),
                  (QVector<QStringList>{bench.pdf2swfRun(at("a/doc.pdf"), at("out/doc.swf")),
                                        bench.pdf2swfRun(at("v1.2/README"), at("out/README.swf"))}));
+        // Six files (the one listed twice counts once), two of them converted.
         QCOMPARE(bench.lastMessage(),
-                 messages::ConversionFailed(
+                 messages::OneToOneFailed(
+                     2, 6, bench.window.folderText,
                      {{pipe, "is not a regular file"},
                       {at("b/doc.pdf"), "another file in this run is saved as doc.swf"},
                       {folder, "is not a regular file"},
@@ -648,21 +651,6 @@ private slots:
                  "Done.\r\rSWF file created: " + bench.path("pdfs/output.swf"));
     }
 
-    void joinedFileLocation() {
-        QTemporaryDir app;
-        QTemporaryDir temporary;
-        QCOMPARE(JoinedFilePath(app.path(), temporary.path()), app.path() + "/joined.pdf");
-
-        // An application folder that cannot be written: the user's own temporary folder.
-        const QString unwritable = app.filePath("not a folder");
-        const QString privateFolder =
-            temporary.filePath(QStringLiteral("flintvale-%1").arg(::getuid()));
-        QCOMPARE(JoinedFilePath(unwritable, temporary.path()), privateFolder + "/joined.pdf");
-        QCOMPARE(QFile::permissions(privateFolder) & 0x0077, QFileDevice::Permissions());
-
-        QFile::setPermissions(privateFolder, QFileDevice::Permissions(0x7777));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, JoinedFilePath(unwritable, temporary.path()));
-    }
     // Stopped while the second of three is converted: the first stays, the second's half
     // written movie is removed, the third never runs, and the message lists what was finished.
     void stopMidConvert() {
@@ -753,9 +741,18 @@ private slots:
         Bench bench;
         bench.add({"a.pdf", "b.pdf"});
         bench.window.folderText = bench.path(QStringLiteral("out/x")).chopped(1);
-        bench.tools.becomeFixture(QStringLiteral("pdf2swf"),
-                                  before +
-                                      QStringList{"--pages", "4", "150", "--write", "{output}"});
+        // The tool reports a page only once the bar has shown the one before, however slow
+        // the polls.
+        const QString seen = bench.files.filePath(QStringLiteral("seen"));
+        QVERIFY(QDir().mkpath(seen));
+        bench.window.bar.onText = [&](const QString& text) {
+            const auto page = QRegularExpression(QStringLiteral(" page (\\d) of 4$")).match(text);
+            if (page.hasMatch())
+                QFile(seen + QLatin1Char('/') + page.captured(1)).open(QIODevice::WriteOnly);
+        };
+        bench.tools.becomeFixture(
+            QStringLiteral("pdf2swf"),
+            before + QStringList{"--pages-seen", "4", seen, "--write", "{output}"});
 
         bench.run->PushButton5_Click();
 

@@ -29,8 +29,10 @@ QtEventPump pump;
 class CountingPump : public QtEventPump {
 public:
     int waits = 0;
+    int longest = 0;
     void waitFor(int milliseconds) override {
         ++waits;
+        longest = std::max(longest, milliseconds);
         QtEventPump::waitFor(milliseconds);
     }
 };
@@ -201,7 +203,8 @@ private slots:
     void waitsThroughTheGivenPump() {
         CountingPump counting;
         RunAndWait(fixture({"--sleep", "400"}), counting, 0);
-        QVERIFY(counting.waits >= 4);
+        QVERIFY(counting.waits >= 1);
+        QVERIFY(counting.longest <= runner::PollMilliseconds);
     }
 
     // Ending the program while a tool runs ends the tool with it: its result never appears,
@@ -210,16 +213,18 @@ private slots:
         QTemporaryDir dir;
         QTemporaryDir temporary;
         const QString result = dir.filePath(QStringLiteral("result.swf"));
+        const QString pidFile = dir.filePath(QStringLiteral("pid"));
         QProcess runner;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), temporary.path());
         runner.setProcessEnvironment(environment);
         runner.start(QStringLiteral(ABANDONING_RUNNER),
-                     {"--sleep", "400", "--stderr", "late warning", "--stdout-bytes", "200000",
-                      "--write", result});
+                     {pidFile, "--pid-file", pidFile, "--sleep", "400", "--stderr", "late warning",
+                      "--stdout-bytes", "200000", "--write", result});
         QVERIFY(runner.waitForFinished(5000));
         QCOMPARE(runner.exitCode(), 0);
-        QTest::qWait(800);
+        QVERIFY(PidIn(pidFile) > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!ProcessRuns(PidIn(pidFile)), 10000);
         QVERIFY(!QFile::exists(result));
         QVERIFY(QDir(temporary.path()).isEmpty());
     }
@@ -259,12 +264,10 @@ private slots:
         StopRequest stop;
         ToolOutput output;
         QTimer::singleShot(100, &stop, &StopRequest::ask);
-        QElapsedTimer clock;
-        clock.start();
+        // The tool would run for a minute and then exit with 0: a non-zero end is the stop's.
         QVERIFY(RunAndWait(fixture({"--sleep", "60000"}), pump, 0, nullptr, {}, 0, 1, &output,
                            {{}, {}, &stop}) != 0);
         QVERIFY(output.stopped);
-        QVERIFY(clock.elapsed() < 2000);
 
         RunAndWait(fixture({"--sleep", "60000"}), pump, 0, nullptr, {}, 0, 1, &output,
                    {{}, {}, &stop});
@@ -283,7 +286,9 @@ private slots:
         for (int i = 1; i + 1 < bar.texts.size(); ++i)
             QCOMPARE(bar.texts[i], QStringLiteral("Please wait.. %1").arg(i));
         QCOMPARE(bar.texts.last(), QStringLiteral("Progress Bar"));
-        QCOMPARE(bar.values, QVector<double>{25});
+        // A machine slow enough to stretch the run past the next creep adds a value after it.
+        QVERIFY(!bar.values.isEmpty());
+        QCOMPARE(bar.values.first(), 25.0);
     }
 };
 

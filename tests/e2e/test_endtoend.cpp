@@ -377,15 +377,19 @@ private slots:
         QCOMPARE(filesIn(work.path()), QStringList{QStringLiteral("output.swf")});
     }
 
-    // What the real tools say about files they cannot read reaches the final message.
+    // Why the real tools could not read files reaches the final message: pdf2swf's failures
+    // in the window's words, pdftk's in its own.
     void unreadableSources_data() {
         QTest::addColumn<bool>("manyToOne");
         QTest::addColumn<QString>("expected");
         QTest::newRow("one to one")
             << false
             << QStringLiteral("Conversion failed.\r\r"
-                              "%1: pdf2swf: '%1' is damaged or not a PDF file\r"
-                              "%2: pdf2swf: cannot open '%2': No such file or directory");
+                              "1 of 5 files was converted. Its SWF file is located in %0\r\r"
+                              "%1: is damaged or is not a PDF file\r"
+                              "%2: does not exist\r"
+                              "%3: is empty\r"
+                              "%4: is protected by a password");
         QTest::newRow("many to one")
             << true
             << QStringLiteral("Conversion failed.\r\r"
@@ -404,20 +408,29 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("%PDF-1.4 but nothing else") > 0);
         file.close();
         const QString gone = work.filePath(QStringLiteral("gone.pdf"));
+        const QString empty = work.filePath(QStringLiteral("empty.pdf"));
+        QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
+        const QString encrypted = work.filePath(QStringLiteral("encrypted.pdf"));
+        runTool(pdftk(), {m_sources[0], QStringLiteral("output"), encrypted,
+                          QStringLiteral("user_pw"), QStringLiteral("secret")});
 
         FakeConversionWindow window;
         window.choose(manyToOne ? W::Option1 : W::Option2);
         window.choose(W::Option3);
         window.folderText = box;
-        window.list.setEntries(manyToOne ? QStringList{m_sources[0], damaged}
-                                         : QStringList{m_sources[0], damaged, gone});
+        window.list.setEntries(manyToOne
+                                   ? QStringList{m_sources[0], damaged}
+                                   : QStringList{m_sources[0], damaged, gone, empty, encrypted});
         ConversionRun run(window, pump, ConversionSetup{AppFolder, work.filePath("temp"), 1 << 20});
 
         run.PushButton5_Click();
 
         verifyAtRest(window, run);
-        QCOMPARE(window.scripted.messages().constLast(),
-                 expected.replace("%1", damaged).replace("%2", gone));
+        QCOMPARE(window.scripted.messages().constLast(), expected.replace("%0", box)
+                                                             .replace("%1", damaged)
+                                                             .replace("%2", gone)
+                                                             .replace("%3", empty)
+                                                             .replace("%4", encrypted));
         if (manyToOne) {
             QCOMPARE(filesIn(box), QStringList());
         } else {

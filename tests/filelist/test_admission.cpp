@@ -149,9 +149,8 @@ private slots:
         else
             tree.file(name);
         ScriptedDialogs dialogs;
-        StepGuard guard(dialogs, "in test ");
-        const QString path = AdmittedFolderFile(tree.root() + '/', name, guard);
-        QCOMPARE(path, admitted ? tree.path(name) : QString());
+        QCOMPARE(admittedFrom(tree.root() + '/', name, dialogs),
+                 admitted ? tree.path(name) : QString());
         QVERIFY(dialogs.shown.isEmpty());
     }
 
@@ -163,8 +162,18 @@ private slots:
         TreeFixture tree;
         QFile::setPermissions(tree.file(".r.pdf"), QFileDevice::ReadOwner);
         ScriptedDialogs dialogs;
+        QCOMPARE(admittedFrom(tree.root(), ".r.pdf", dialogs), tree.path(".r.pdf"));
+    }
+
+private:
+    // The path under which a folder scan of folder admits the file name; empty when it is not
+    // listed or not admitted.
+    static QString admittedFrom(const QString& folder, const QString& name, Dialogs& dialogs) {
         StepGuard guard(dialogs, "in test ");
-        QCOMPARE(AdmittedFolderFile(tree.root(), ".r.pdf", guard), tree.path(".r.pdf"));
+        for (const platform::ListedFile& file : ListFilesWithAttributes(folder, "*.*"))
+            if (file.name == name)
+                return AdmittedFolderFile(folder, file, guard);
+        return {};
     }
 };
 

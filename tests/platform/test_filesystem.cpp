@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,6 +132,61 @@ private slots:
                  expected.size());
     }
 
+    // The listing made for many files answers as the tests of one file at a time do: the files
+    // CanOpenForReading accepts, each with FileAttributes' value, in ListDirectory's order. Run
+    // as an ordinary user, read-only and unreadable files take part too.
+    void readableFilesAsTheOneFileTestsSee_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("every name") << "*";
+        QTest::newRow("extension") << "*.PDF";
+    }
+    void readableFilesAsTheOneFileTestsSee() {
+        QFETCH(QString, pattern);
+        QTemporaryDir dir;
+        const auto at = [&](const char* name) {
+            return dir.filePath(QString::fromLatin1(name));
+        };
+        for (const char* name :
+             {"plain.pdf", ".hidden.pdf", "read-only.pdf", ".hidden-read-only.pdf",
+              "unreadable.pdf", "~tilde.pdf", "noext"}) {
+            QFile file(at(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QFile::setPermissions(at("read-only.pdf"), QFileDevice::ReadOwner);
+        QFile::setPermissions(at(".hidden-read-only.pdf"), QFileDevice::ReadOwner);
+        QFile::setPermissions(at("unreadable.pdf"), QFileDevice::Permissions());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.pdf")));
+        QVERIFY(QFile::link(at("plain.pdf"), at("link.pdf")));
+        QVERIFY(QFile::link(at(".hidden.pdf"), at(".link-to-hidden.pdf")));
+        QVERIFY(QFile::link(at("unreadable.pdf"), at("link-to-unreadable.pdf")));
+        QVERIFY(QFile::link(at("gone.pdf"), at("dangling.pdf")));
+        QVERIFY(QFile::link(at("folder.pdf"), at("link-to-folder.pdf")));
+        QVERIFY(::mkfifo(QFile::encodeName(at("pipe.pdf")).constData(), 0600) == 0);
+        // A name the narrow encoding cannot carry: no test of one file accepts it.
+        const QByteArray badName = QFile::encodeName(dir.path()) + "/bad\xff.pdf";
+        const int bad = ::open(badName.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        QVERIFY(bad >= 0);
+        ::close(bad);
+
+        QList<ListedFile> expected;
+        for (const QString& name : ListDirectory(dir.path(), pattern, EntryKind::Files)) {
+            const QString file = dir.filePath(name);
+            if (CanOpenForReading(file))
+                expected.append({name, FileAttributes(file)});
+        }
+        const QList<ListedFile> listed = ListReadableFiles(dir.path(), pattern);
+        QStringList got;
+        QStringList wanted;
+        for (const ListedFile& file : listed)
+            got << QStringLiteral("%1 %2").arg(file.name).arg(file.attributes);
+        for (const ListedFile& file : expected)
+            wanted << QStringLiteral("%1 %2").arg(file.name).arg(file.attributes);
+        QCOMPARE(got, wanted);
+        QVERIFY(got.size() >= 5);
+        QFile::setPermissions(at("unreadable.pdf"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
     // Whatever order the file system keeps them in, files and folders alike come sorted
     // case-blind, ties in code-point order.
     void listingIsSorted() {
@@ -165,6 +221,16 @@ private slots:
                                                         << "aa(1).pdf" << false;
         QTest::newRow("question needs one") << "?.pdf"
                                             << ".pdf" << false;
+        QTest::newRow("two stars, found after going back") << "*a*b.pdf"
+                                                           << "xaxab.pdf" << true;
+        QTest::newRow("two stars, out of order") << "*a*b.pdf"
+                                                 << "xbxa.pdf" << false;
+        QTest::newRow("trailing stars") << "a**"
+                                        << "a" << true;
+        QTest::newRow("case beyond ASCII")
+            << QStringLiteral("*.été") << QStringLiteral("Été.ÉTÉ") << true;
+        QTest::newRow("question is one character beyond the BMP")
+            << "?.pdf" << QStringLiteral("\U0001F600.pdf") << true;
     }
     void wildcards() {
         QFETCH(QString, pattern);

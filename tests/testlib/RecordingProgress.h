@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 namespace flintvale::test {
 
@@ -14,11 +15,15 @@ public:
     double current = 0;
     QStringList texts;
     QVector<double> values;
+    // Told each caption as it is set.
+    std::function<void(const QString&)> onText;
 
     QString text() const override { return caption; }
     void setText(const QString& text) override {
         caption = text;
         texts.append(text);
+        if (onText)
+            onText(text);
     }
     double value() const override { return current; }
     void setValue(double value) override {

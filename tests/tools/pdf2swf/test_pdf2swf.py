@@ -25,11 +25,13 @@ sys.path.insert(0, HERE)
 import font_fixtures  # noqa: E402
 import image_pdf  # noqa: E402
 import make_pdf  # noqa: E402
+import robust_pdf  # noqa: E402
 import ruffle_movies  # noqa: E402
 from drawing_pdf import star, write_drawing  # noqa: E402
 from swf_check import (LONG_HEADER_TAGS, Movie, fill_winding, fonts,  # noqa: E402
                        lossless_pixels, matrix_of, shape_edges, shape_styles, sprite_placements,
                        text_glyphs)
+from swf_validate import validate  # noqa: E402
 
 TOOL = None
 LETTER = (612, 792)
@@ -314,58 +316,65 @@ class FailureTests(ToolCase):
 
     def test_failures(self):
         d = self.dir
+        # The exit status tells the kind of failure to programs, as -h lists them.
         cases = [
-            ("missing file", [os.path.join(d, "missing.pdf")], "No such file"),
-            ("empty file", [os.path.join(d, "empty.pdf")], "empty"),
-            ("truncated PDF", [os.path.join(d, "truncated.pdf")], "damaged"),
-            ("garbage", [os.path.join(d, "garbage.pdf")], "damaged"),
-            ("header only", [os.path.join(d, "not-a-pdf.pdf")], "damaged"),
-            ("encrypted, no password", [self.encrypted], "-P"),
-            ("encrypted, wrong password", [self.encrypted, "-P", "guess"], "password"),
-            ("page beyond the end", [self.text3, "-p", "2-4"], "out of range"),
+            ("missing file", [os.path.join(d, "missing.pdf")], "No such file", 3),
+            ("empty file", [os.path.join(d, "empty.pdf")], "empty", 6),
+            ("truncated PDF", [os.path.join(d, "truncated.pdf")], "damaged", 7),
+            ("garbage", [os.path.join(d, "garbage.pdf")], "damaged", 7),
+            ("header only", [os.path.join(d, "not-a-pdf.pdf")], "damaged", 7),
+            ("encrypted, no password", [self.encrypted], "-P", 8),
+            ("encrypted, wrong password", [self.encrypted, "-P", "guess"], "password", 8),
+            ("page beyond the end", [self.text3, "-p", "2-4"], "out of range", 2),
         ]
         if os.geteuid() != 0:  # root reads any file
-            cases.append(("unreadable file", [self.unreadable], "Permission denied"))
-        for label, args, reason in cases:
+            cases.append(("unreadable file", [self.unreadable], "Permission denied", 4))
+        for label, args, reason, status in cases:
             for existing in (None, b"previous movie"):
                 with self.subTest(label, existing_output=existing is not None):
-                    self.assert_fails_cleanly(args, reason, existing)
+                    self.assert_fails_cleanly(args, reason, existing, status)
 
     def test_output_into_missing_folder(self):
         out = os.path.join(self.dir, "no-such-folder", "out.swf")
         result = self.run_tool(self.text3, "-o", out)
-        self.assertNotEqual(result.returncode, 0)
+        self.assertEqual(result.returncode, 9)
         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
         self.assertIn("No such file", result.stderr)
         self.assertFalse(os.path.exists(os.path.dirname(out)))
 
-    def test_interrupted_run_leaves_the_old_movie(self):
-        pdf = self.pdf("long.pdf", [LETTER] * 400)
-        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            with self.subTest(signal=sig.name):
-                outdir = tempfile.mkdtemp(dir=self.dir)
-                out = os.path.join(outdir, "out.swf")
-                with open(out, "wb") as fh:
-                    fh.write(b"previous movie")
-                proc = subprocess.Popen([TOOL, pdf, "-o", out], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-                try:
-                    # Interrupt once the movie is being written, i.e. its temporary file exists.
-                    while len(os.listdir(outdir)) < 2 and proc.poll() is None:
-                        time.sleep(0.01)
-                    proc.send_signal(sig)
-                finally:
-                    proc.wait()
-                self.assertEqual(proc.returncode, -sig)
-                self.assertEqual(os.listdir(outdir), ["out.swf"])
-                with open(out, "rb") as fh:
-                    self.assertEqual(fh.read(), b"previous movie")
+    def test_interrupted_run_leaves_the_folder_as_it_was(self):
+        """Whatever ends the run, SIGKILL included, nothing of the new movie is left."""
+        pdf = self.pdf("long.pdf", [LETTER] * 3)
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGKILL):
+            for existing in (None, b"previous movie"):
+                with self.subTest(signal=sig.name, existing_output=existing is not None):
+                    outdir = tempfile.mkdtemp(dir=self.dir)
+                    out = os.path.join(outdir, "out.swf")
+                    if existing is not None:
+                        with open(out, "wb") as fh:
+                            fh.write(existing)
+                    before = folder_state(outdir)
+                    # Its first progress line finds the pipe full: the tool waits there with
+                    # its movie begun, and cannot finish before it is ended.
+                    read_end, write_end = full_pipe()
+                    proc = subprocess.Popen([TOOL, pdf, "-o", out], stdout=write_end,
+                                            stderr=subprocess.DEVNULL)
+                    os.close(write_end)
+                    try:
+                        while not writes_into(proc.pid, outdir) and proc.poll() is None:
+                            time.sleep(0.01)
+                        proc.send_signal(sig)
+                    finally:
+                        proc.wait()
+                        os.close(read_end)
+                    self.assertEqual(proc.returncode, -sig)
+                    self.assertEqual(folder_state(outdir), before)
 
     def test_output_over_the_input_is_refused(self):
         pdf = os.path.join(self.dir, "self.pdf")
         shutil.copy(self.text3, pdf)
         result = self.run_tool(pdf, "-o", os.path.join(self.dir, ".", "self.pdf"))
-        self.assertNotEqual(result.returncode, 0)
+        self.assertEqual(result.returncode, 10)
         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
         with open(pdf, "rb") as a, open(self.text3, "rb") as b:
             self.assertEqual(a.read(), b.read())
@@ -374,14 +383,14 @@ class FailureTests(ToolCase):
         movie = self.convert(self.encrypted, "-P", "secret")
         self.assertEqual(movie.header.FrameCount, 3)
 
-    def assert_fails_cleanly(self, args, reason, existing):
+    def assert_fails_cleanly(self, args, reason, existing, status):
         outdir = tempfile.mkdtemp(dir=self.dir)
         out = os.path.join(outdir, "out.swf")
         if existing is not None:
             with open(out, "wb") as fh:
                 fh.write(existing)
         result = self.run_tool(*args, "-o", out)
-        self.assertNotIn(result.returncode, (0, 1), result.stderr)
+        self.assertEqual(result.returncode, status, result.stderr)
         lines = result.stderr.splitlines()
         self.assertEqual(len(lines), 1, result.stderr)
         self.assertIn(reason, lines[0])
@@ -590,7 +599,6 @@ class VectorTests(ToolCase):
              "more than 64 elements SWF cannot show"),
             (b"2 0 0 1 0 0 cm 2 w 10 10 m 100 100 l S", "a stroke under an uneven scale"),
             (b"[0.001 0.001] 0 d 1 w 0 10 m 400 10 l S", "a dash pattern too fine"),
-            (b"100000 0 0 100000 0 0 cm 0 0 m 100000 0 l 0 1 l f", "a path too far off the page"),
         ]
         for content, reason in cases:
             with self.subTest(reason=reason):
@@ -1116,6 +1124,129 @@ class ElementTests(ToolCase):
             self.assertIn(line, result.stderr)
 
 
+class RobustnessTests(ToolCase):
+    """PDFs with values beyond what a movie's fields hold, damaged data and elements that
+    cannot be vectors: each gives a sound movie, the element left out or as a bitmap of its
+    own, or the page as a bitmap, and -v says which; a file fails only when a page cannot be
+    drawn at all, in one line naming it."""
+
+    def sound(self, path):
+        """Problems of the movie by the strict validator; empty when sound."""
+        with open(path, "rb") as fh:
+            return validate(fh.read())
+
+    def test_cases(self):
+        d = self.dir
+        far = b"https://example.org/" + b"a" * 70000
+        cases = [
+            # (label, writer of the PDF, options, exit status, lines -v or the error shows)
+            ("text matrix with a skew of 32768",
+             lambda p: robust_pdf.text_page(p, b"BT /F1 24 Tf 1 0 32768 1 72 150 Tm (Hi) Tj ET"),
+             [], 0, ["page 1: vector", "text reaching beyond the movie's coordinates"]),
+            ("text matrix scaling by 40000",
+             lambda p: robust_pdf.text_page(
+                 p, b"BT /F1 24 Tf 40000 0 0 0.000025 72 150 Tm (Hi) Tj ET"),
+             [], 0, ["page 1: vector", "(left out: text beyond the page)"]),
+            ("stroked text at 3e7 pt",
+             lambda p: robust_pdf.text_page(
+                 p, b"BT /F1 30000000 Tf 1 Tr 30000000 100 Td (HW) Tj ET "
+                    b"BT /F1 24 Tf 1 Tr 30000000 30000000 Td (HW) Tj ET"),
+             [], 0, ["page 1: vector"]),
+            ("clipping text far off the page",
+             lambda p: robust_pdf.text_page(
+                 p, b"BT /F1 24 Tf 7 Tr 72 -99999999 Td (Hi) Tj ET 0 0 1 rg 0 0 400 200 re f"),
+             [], 0, ["page 1: vector"]),
+            ("a fill reaching 2e12 twips",
+             lambda p: robust_pdf.text_page(
+                 p, b"100000 0 0 100000 0 0 cm 0 0 m 100000 0 l 0 1 l f"),
+             [], 0, ["page 1: vector"]),
+            ("a MediaBox 6e7 pt wide",
+             lambda p: write_drawing(p, [((60000000, 200), b"0 0 1 rg 10 10 100 100 re f")]),
+             [], 2, ["page 1 cannot be drawn: a side of 6e+07 pt at 72 dpi"]),
+            ("an ordinary page at zoom 2400",
+             lambda p: write_drawing(p, [(robust_pdf.A4, b"0 0 1 rg 10 10 100 100 re f")]),
+             ["-s", "zoom=2400"], 0, ["page 1: vector"]),
+            ("an 8000x1 image reaching 1.1e9 twips",
+             lambda p: robust_pdf.image_page(
+                 p, b"55000000 0 0 10 0 100", b"/Width 8000 /Height 1 /ColorSpace /DeviceGray "
+                 b"/BitsPerComponent 8", bytes(range(250)) * 32),
+             [], 0, ["page 1: vector", "an image reaching beyond the movie's coordinates"]),
+            ("a 1x1 image over an A4 page",
+             lambda p: robust_pdf.image_page(
+                 p, b"595 0 0 842 0 0", b"/Width 1 /Height 1 /ColorSpace /DeviceRGB "
+                 b"/BitsPerComponent 8", b"\x80\xc0\xff", robust_pdf.A4),
+             [], 0, ["page 1: vector", "(as bitmaps: an image"]),
+            ("JPEG with a stray marker in its scan data",
+             lambda p: robust_pdf.jpeg_page(p, robust_pdf.damaged_jpeg("stray marker")),
+             [], 0, ["page 1: vector"]),
+            ("JPEG with its scan data cut short",
+             lambda p: robust_pdf.jpeg_page(p, robust_pdf.damaged_jpeg("cut short")),
+             [], 0, ["page 1: vector"]),
+            ("radial shading from radius -20 to 80",
+             lambda p: robust_pdf.radial_page(p, -20, 80), [], 0, ["page 1: vector"]),
+            ("one line of text at y = -99999999 among ordinary pages",
+             lambda p: robust_pdf.text_page(
+                 p, b"BT /F1 12 Tf 72 -99999999 Td (Gone) Tj ET BT /F1 12 Tf 72 100 Td (Shown) "
+                    b"Tj ET", pages_before=1, pages_after=1),
+             [], 0, ["page 2: vector", "(left out: text beyond the page)"]),
+            ("a link to an address 70 KB long",
+             lambda p: robust_pdf.link_page(p, far), [], 0,
+             ["page 1: vector", "1 link", "(left out: a link to an address of 70020 bytes"]),
+        ]
+        for label, write, args, status, lines in cases:
+            with self.subTest(label):
+                pdf = os.path.join(d, "robust.pdf")
+                write(pdf)
+                out = self.out("robust.swf")
+                result = self.run_tool(pdf, "-v", "-o", out, *args)
+                self.assertEqual(result.returncode, status, result.stderr)
+                ours = [l for l in result.stderr.splitlines()
+                        if l.startswith("pdf2swf: ") and not l.startswith("pdf2swf: poppler")]
+                for line in lines:
+                    self.assertIn(line, result.stderr)
+                if status:
+                    self.assertEqual(len(ours), 1, result.stderr)
+                    self.assertFalse(os.path.exists(out))
+                    continue
+                self.assertEqual(self.sound(out), [])
+                self.check_picture(label, Movie(out), result.stderr)
+
+    def check_picture(self, label, movie, log):
+        """What a case's movie must hold beyond being sound."""
+        if label.startswith("JPEG"):
+            # Decoded and stored anew: whatever JPEG is stored decodes cleanly.
+            for code, payload in movie.bitmaps():
+                if code == 21:
+                    image = Image.open(io.BytesIO(payload[2:]))
+                    image.load()
+                    self.assertEqual(image.size, (96, 64))
+        elif label.startswith("radial"):
+            [fill] = [f for t in movie.tags if t.name == "DefineShape4"
+                      for f in t.Shapes.FillStyles.FillStyles]
+            records = fill.Gradient.GradientRecords
+            # Radius 0 is a fifth of the way from -20 to 80: red 0.8, blue 0.2 there.
+            self.assertEqual((records[0].Ratio, list(records[0].Color)), (0, [204, 0, 51, 255]))
+            self.assertEqual((records[-1].Ratio, list(records[-1].Color)), (255, [0, 0, 255, 255]))
+        elif label.startswith("one line"):
+            self.assertEqual(movie.header.FrameCount, 3)
+            shown = "".join(g.char for t in movie.tags if t.name == "DefineText2"
+                            for g in text_glyphs(t, fonts(movie)))
+            self.assertEqual(shown, "Shown")
+        elif label.startswith("a link"):
+            [button] = [t for t in movie.tags if t.name == "DefineButton2"]
+            self.assertEqual(button.Actions[0].Actions[0].UrlString, "https://example.org/short")
+        elif label.startswith("clipping"):
+            # The page is clipped to the text, which lies off it: nothing of the fill shows.
+            [placements] = sprite_placements(movie)
+            clips = [clip for _, _, clip in placements if clip]
+            self.assertTrue(clips)
+            shapes = {t.ShapeId: t for t in movie.tags if t.name == "DefineShape4"}
+            [clip_id] = [c for depth, c, clip in placements if clip and depth == 2]
+            self.assertEqual(shape_edges(shapes[clip_id]), [])
+        elif label.startswith("an ordinary"):
+            self.assertEqual(movie.frame_size(), twips(robust_pdf.A4, 2400))
+
+
 class PacingTests(ToolCase):
     """Page 1 shows at once and the pages keep the pace asked for, in both modes: players
     run frame 1 only after one frame interval, so a slow movie plays at 25 fps, stopped, and
@@ -1166,7 +1297,7 @@ class SpecialFileTests(ToolCase):
                     # Opening a pipe with no writer would block for ever.
                     result = subprocess.run([TOOL, path, *args], capture_output=True,
                                             text=True, timeout=20)
-                    self.assertEqual(result.returncode, 2)
+                    self.assertEqual(result.returncode, 5)
                     self.assertEqual(result.stderr.splitlines(),
                                      ["pdf2swf: '%s' is not a regular file" % path])
                     self.assertEqual(result.stdout, "")
@@ -1276,8 +1407,37 @@ class ProgressTests(ToolCase):
         result = self.run_tool("-h")
         self.assertEqual(result.returncode, 0)
         self.assertIn('"page N of M"', result.stdout)
-        for code in ("0", "1", "2"):
+        for code in map(str, range(11)):
             self.assertRegex(result.stdout, r"(?m)^\s+%s\s+\S" % code)
+
+
+def folder_state(folder):
+    """Each name in the folder with its content."""
+    return {name: read_all(os.path.join(folder, name)) for name in sorted(os.listdir(folder))}
+
+
+def full_pipe():
+    """A pipe whose buffer is full: the next write into it waits until the pipe is read."""
+    read_end, write_end = os.pipe()
+    os.set_blocking(write_end, False)
+    for chunk in (4096, 1):  # a write of up to a page is all or nothing
+        try:
+            while True:
+                os.write(write_end, b"x" * chunk)
+        except BlockingIOError:
+            pass
+    os.set_blocking(write_end, True)
+    return read_end, write_end
+
+
+def writes_into(pid, folder):
+    """Whether the process holds a file of that folder open, named or not."""
+    fds = "/proc/%d/fd" % pid
+    try:
+        targets = [os.readlink(os.path.join(fds, fd)) for fd in os.listdir(fds)]
+    except OSError:
+        return False
+    return any(target.startswith(os.path.realpath(folder) + "/") for target in targets)
 
 
 def read_all(path):

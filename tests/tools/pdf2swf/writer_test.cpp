@@ -1,13 +1,18 @@
 // The SWF writer's encodings against hand-worked bits and bytes, and the fill areas it
 // builds against the fill rules.
 #include "bit_writer.h"
+#include "checked_fields.h"
+#include "error.h"
 #include "fill_area.h"
+#include "matrix.h"
 #include "page_drawing.h"
 #include "place_object.h"
+#include "rect.h"
 #include "shape_records.h"
 #include "shape_styles.h"
 
 #include <QTest>
+#include <functional>
 #include <string>
 
 using namespace pdf2swf;
@@ -74,11 +79,85 @@ int fillWinding(const std::vector<ShapePart>& parts, double x, double y) {
 } // namespace
 
 Q_DECLARE_METATYPE(pdf2swf::Contour)
+using Encoding = std::function<void(BitWriter&)>;
+Q_DECLARE_METATYPE(Encoding)
 
 class WriterTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each field at its limit and one step past it: the first is written as worked out by
+    // hand, the second refused, never cut to fit or wrapped.
+    void checkedFields_data() {
+        QTest::addColumn<Encoding>("encode");
+        QTest::addColumn<QString>("expected"); // empty: refused
+        auto u16 = [](BitWriter& out, uint16_t v) {
+            out.u16(v);
+        };
+        QTest::newRow("UB[4] 15") << Encoding([](BitWriter& o) { o.bits(15, 4); })
+                                  << fields("1111");
+        QTest::newRow("UB[4] 16") << Encoding([](BitWriter& o) { o.bits(16, 4); }) << QString();
+        QTest::newRow("SB[3] -4") << Encoding([](BitWriter& o) { o.signedBits(-4, 3); })
+                                  << fields("100");
+        QTest::newRow("SB[3] 4") << Encoding([](BitWriter& o) { o.signedBits(4, 3); }) << QString();
+        QTest::newRow("SB[3] -5") << Encoding([](BitWriter& o) { o.signedBits(-5, 3); })
+                                  << QString();
+        QTest::newRow("RECT 2^30 - 1: 31 bits")
+            << Encoding([](BitWriter& o) { writeRect(o, -(1 << 30), (1 << 30) - 1, 0, 0); })
+            << fields("11111 1000000000000000000000000000000 0111111111111111111111111111111 "
+                      "0000000000000000000000000000000 0000000000000000000000000000000");
+        QTest::newRow("RECT 2^30")
+            << Encoding([](BitWriter& o) { writeRect(o, 0, 1 << 30, 0, 0); }) << QString();
+        QTest::newRow("RECT -2^30 - 1")
+            << Encoding([](BitWriter& o) { writeRect(o, -(1 << 30) - 1, 0, 0, 0); }) << QString();
+        // 16.16: 16384 - 2^-16 is 0x3FFFFFFF, the most 31 bits hold.
+        QTest::newRow("FIXED scale below 16384")
+            << Encoding([](BitWriter& o) {
+                   writeMatrix(o, swfMatrix(16384 - 1.0 / 65536, 0, 0, 1, 0, 0));
+               })
+            << fields("1 11111 0111111111111111111111111111111 00000000000000 1 0000000000000000 "
+                      "0 00001 0 0");
+        QTest::newRow("FIXED scale 16384")
+            << Encoding([](BitWriter& o) { writeMatrix(o, swfMatrix(16384, 0, 0, 1, 0, 0)); })
+            << QString();
+        QTest::newRow("FIXED skew -16384.00001") << Encoding([](BitWriter& o) {
+            writeMatrix(o, swfMatrix(1, -16384.00001, 0, 1, 0, 0));
+        }) << QString();
+        QTest::newRow("translation 2^30 twips")
+            << Encoding([](BitWriter& o) { writeMatrix(o, swfMatrix(1, 0, 0, 1, 1 << 30, 0)); })
+            << QString();
+        QTest::newRow("twips rounding up past 2^30 - 1")
+            << Encoding([](BitWriter&) { twipsField(1073741823.5, "x"); }) << QString();
+        QTest::newRow("FIXED8 -128")
+            << Encoding([u16](BitWriter& o) { u16(o, fixed8Field(-128, "x")); })
+            << fields("00000000 10000000");
+        QTest::newRow("FIXED8 128")
+            << Encoding([u16](BitWriter& o) { u16(o, fixed8Field(128, "x")); }) << QString();
+        QTest::newRow("UFIXED8 255.99609375")
+            << Encoding([u16](BitWriter& o) { u16(o, ufixed8Field(255.99609375, "x")); })
+            << fields("11111111 11111111");
+        QTest::newRow("UFIXED8 256")
+            << Encoding([u16](BitWriter& o) { u16(o, ufixed8Field(256, "x")); }) << QString();
+        QTest::newRow("UFIXED8 -0.01")
+            << Encoding([u16](BitWriter& o) { u16(o, ufixed8Field(-0.01, "x")); }) << QString();
+        QTest::newRow("UI16 65535")
+            << Encoding([u16](BitWriter& o) { u16(o, u16Field(65535, "x")); })
+            << fields("11111111 11111111");
+        QTest::newRow("UI16 65536: an action 65536 bytes long")
+            << Encoding([u16](BitWriter& o) { u16(o, u16Field(65536, "x")); }) << QString();
+    }
+    void checkedFields() {
+        QFETCH(Encoding, encode);
+        QFETCH(QString, expected);
+        BitWriter out;
+        if (expected.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(Error, encode(out));
+        } else {
+            encode(out);
+            QCOMPARE(bitString(out, int(expected.size())), expected);
+        }
+    }
+
     void straightEdges_data() {
         QTest::addColumn<int>("dx");
         QTest::addColumn<int>("dy");

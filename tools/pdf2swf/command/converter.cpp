@@ -1,14 +1,17 @@
 #include "converter.h"
 
+#include "checked_fields.h"
 #include "error.h"
 #include "movie_buffer.h"
 #include "movie_file.h"
 #include "ordered_worker.h"
+#include "page_ladder.h"
 #include "page_pacing.h"
 #include "page_vectorizer.h"
 #include "page_writer.h"
 #include "pdf_document.h"
 #include "swf_tag_writer.h"
+#include "tag_codes.h"
 #include "vector_page_writer.h"
 
 #include <algorithm>
@@ -26,8 +29,17 @@ namespace pdf2swf {
 
 namespace {
 
-int32_t toTwips(double points, double dpi) {
-    return static_cast<int32_t>(std::lround(points * dpi / 72.0 * 20.0));
+// The page's side on the stage. A stage larger than the movie's fields hold cannot be
+// drawn at all: the page is named and the file fails.
+int32_t toTwips(double points, double dpi, int page) {
+    const auto twips = fittingField(points * dpi / 72.0 * 20.0);
+    if (!twips) {
+        char size[64];
+        std::snprintf(size, sizeof size, "%.6g pt at %g dpi", points, dpi);
+        throw Error(pageFailure(page, std::string("a side of ") + size +
+                                          " is larger than a movie's stage can be"));
+    }
+    return *twips;
 }
 
 // Hands out the movie's character ids, which are 16-bit.
@@ -48,12 +60,13 @@ private:
     uint32_t next_ = 1;
 };
 
-std::string joined(const std::vector<std::string>& reasons, const std::string& separator = ", ") {
-    std::string text;
-    for (const auto& reason : reasons) {
-        text += (text.empty() ? "" : separator) + reason;
+// Runs a page's writing; a refusal of the writer's names the page.
+template <typename Write> void writingPage(int pageNumber, Write&& write) {
+    try {
+        write();
+    } catch (const Error& error) {
+        throw Error(pageFailure(pageNumber, error.what()));
     }
-    return text;
 }
 
 void forwardPopplerMessages(const Log& log) {
@@ -67,13 +80,17 @@ void forwardPopplerMessages(const Log& log) {
 void requireRegularFile(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
-        throw Error("cannot open '" + path + "': " + std::strerror(errno));
+        const int error = errno;
+        throw Error("cannot open '" + path + "': " + std::strerror(error),
+                    error == ENOENT ? Fault::MissingInput : Fault::UnreadableInput);
     }
     if (S_ISREG(status.st_mode)) {
         // It may have been swapped for something else since: look at what opens.
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
-            throw Error("cannot open '" + path + "': " + std::strerror(errno));
+            const int error = errno;
+            throw Error("cannot open '" + path + "': " + std::strerror(error),
+                        error == ENOENT ? Fault::MissingInput : Fault::UnreadableInput);
         }
         const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
         ::close(fd);
@@ -81,7 +98,7 @@ void requireRegularFile(const std::string& path) {
             return;
         }
     }
-    throw Error("'" + path + "' is not a regular file");
+    throw Error("'" + path + "' is not a regular file", Fault::InputNotRegularFile);
 }
 
 } // namespace
@@ -103,7 +120,8 @@ void Converter::convert() const {
     const PdfDocument document(options_.input, options_.password);
     std::error_code ignored;
     if (std::filesystem::equivalent(options_.input, options_.output, ignored)) {
-        throw Error("the output '" + options_.output + "' is the input PDF itself");
+        throw Error("the output '" + options_.output + "' is the input PDF itself",
+                    Fault::OutputIsInput);
     }
     MovieFile file(options_.output, options_.compress);
     const size_t pageCount = write(document, file, options_.compress);
@@ -141,15 +159,16 @@ size_t Converter::write(const PdfDocument& document, MovieSink& sink, bool compr
     const bool vector = options_.render == Render::Vector;
     for (int page : pages) {
         const PageSize size = document.pageSize(page);
-        if (toTwips(size.width, options_.zoom) < 1 || toTwips(size.height, options_.zoom) < 1) {
+        const int32_t width = toTwips(size.width, options_.zoom, page);
+        const int32_t height = toTwips(size.height, options_.zoom, page);
+        if (width < 1 || height < 1) {
             throw Error("page " + std::to_string(page) +
-                        " is empty at this zoom: its stage would be " +
-                        std::to_string(toTwips(size.width, options_.zoom)) + "x" +
-                        std::to_string(toTwips(size.height, options_.zoom)) + " twips");
+                        " is empty at this zoom: its stage would be " + std::to_string(width) +
+                        "x" + std::to_string(height) + " twips");
         }
         // Pages of different sizes share the stage of the largest.
-        header.widthTwips = std::max(header.widthTwips, toTwips(size.width, options_.zoom));
-        header.heightTwips = std::max(header.heightTwips, toTwips(size.height, options_.zoom));
+        header.widthTwips = std::max(header.widthTwips, width);
+        header.heightTwips = std::max(header.heightTwips, height);
         sizes.push_back(size);
     }
 
@@ -169,36 +188,36 @@ size_t Converter::write(const PdfDocument& document, MovieSink& sink, bool compr
     OrderedWorker worker;
     const int total = static_cast<int>(pages.size());
     for (size_t i = 0; i < pages.size(); ++i) {
-        const int32_t widthTwips = toTwips(sizes[i].width, options_.zoom);
-        const int32_t heightTwips = toTwips(sizes[i].height, options_.zoom);
+        const int32_t widthTwips = toTwips(sizes[i].width, options_.zoom, pages[i]);
+        const int32_t heightTwips = toTwips(sizes[i].height, options_.zoom, pages[i]);
         std::string why;
+        // Fonts a page defined are written whichever way the page goes: later pages use them.
+        std::vector<std::vector<uint8_t>> fonts;
         if (vector) {
             VectorPage page = vectorizer.draw(pages[i], options_.zoom, widthTwips, heightTwips,
                                               [&ids](size_t count) { return ids.take(count); });
             forwardPopplerMessages(log_);
-            // Two ids for a bitmap page are kept for every page after this one.
             const size_t needed = VectorPageWriter::idsNeeded(page.drawing);
-            if (page.fallbackReasons.empty() && needed + 2 * (pages.size() - i - 1) > ids.left()) {
-                page.fallbackReasons.push_back("the movie's 65535 character ids run short");
-            }
-            if (page.fallbackReasons.empty()) {
+            // Two ids for a bitmap page are kept for every page after this one.
+            const size_t left = ids.left() - std::min(ids.left(), 2 * (pages.size() - i - 1));
+            const PageDecision decision = decidePage(page, needed, left);
+            if (decision.vector) {
                 VectorFrame frame;
                 frame.pageNumber = pages[i];
                 frame.firstId = ids.take(needed);
                 frame.first = i == 0;
-                const std::string bitmaps =
-                    page.bitmapElements.empty()
-                        ? ""
-                        : " (as bitmaps: " + joined(page.bitmapElements, "; ") + ")";
-                worker.submit([this, &vectorWriter, frame, bitmaps, done = static_cast<int>(i) + 1,
-                               total, fonts = std::move(page.fonts),
+                worker.submit([this, &vectorWriter, frame, note = decision.note,
+                               done = static_cast<int>(i) + 1, total, fonts = std::move(page.fonts),
                                drawing = std::move(page.drawing)] {
-                    log_.verbose(vectorWriter.write(frame, fonts, drawing) + bitmaps);
+                    writingPage(frame.pageNumber, [&] {
+                        log_.verbose(vectorWriter.write(frame, fonts, drawing) + note);
+                    });
                     log_.progress(done, total);
                 });
                 continue;
             }
-            why = " (not as vectors: " + joined(page.fallbackReasons) + ")";
+            why = decision.note;
+            fonts = std::move(page.fonts);
         }
         FramePage frame;
         frame.pageNumber = pages[i];
@@ -219,11 +238,16 @@ size_t Converter::write(const PdfDocument& document, MovieSink& sink, bool compr
         Bitmap bitmap = renderer.render(pages[i], dpi);
         forwardPopplerMessages(log_);
         const int done = static_cast<int>(i) + 1;
-        worker.submit(
-            [this, &bitmapWriter, frame, why, done, total, bitmap = std::move(bitmap)]() mutable {
+        worker.submit([this, &swf, &bitmapWriter, frame, why, done, total, fonts = std::move(fonts),
+                       bitmap = std::move(bitmap)]() mutable {
+            writingPage(frame.pageNumber, [&] {
+                for (const auto& font : fonts) {
+                    swf.tag(kDefineFont3, font);
+                }
                 log_.verbose(bitmapWriter.write(frame, std::move(bitmap)) + why);
-                log_.progress(done, total);
             });
+            log_.progress(done, total);
+        });
     }
     worker.drain();
     swf.end();

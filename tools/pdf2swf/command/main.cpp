@@ -14,9 +14,9 @@
 
 namespace {
 
-// As listed in OptionsParser::usage().
+// As listed in OptionsParser::usage(), with the statuses of pdf2swf::Fault.
 constexpr int kUsageFailure = 1;
-constexpr int kConversionFailure = 2;
+constexpr int kConversionFailure = static_cast<int>(pdf2swf::Fault::Conversion);
 
 } // namespace
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         return kUsageFailure;
     } catch (const Error& error) {
         std::cerr << "pdf2swf: " << error.what() << '\n';
-        return kConversionFailure;
+        return static_cast<int>(error.fault());
     } catch (const std::bad_alloc&) {
         std::cerr << "pdf2swf: out of memory\n";
         return kConversionFailure;

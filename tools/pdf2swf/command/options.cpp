@@ -334,10 +334,18 @@ std::string OptionsParser::usage() {
            "Exit status:\n"
            "  0  the movie was written\n"
            "  1  wrong command line (the usage is printed)\n"
-           "  2  the conversion failed (unreadable input, input that is not a regular file,\n"
-           "     a page or output that cannot be written); nothing is left behind\n"
-           "  Ended by SIGINT, SIGTERM or SIGHUP, it removes its unfinished movie and ends by\n"
-           "  that signal.\n";
+           "  2  the conversion failed for a reason not listed below\n"
+           "  3  the input file does not exist\n"
+           "  4  the input file cannot be read\n"
+           "  5  the input is not a regular file (a folder, a pipe, a device)\n"
+           "  6  the input file is empty\n"
+           "  7  the input is damaged or not a PDF file\n"
+           "  8  the input is encrypted, and no right password was given\n"
+           "  9  the output cannot be written\n"
+           "  10 the output would be the input file itself\n"
+           "  After a failure nothing is left behind. Ended by SIGINT, SIGTERM or SIGHUP, it\n"
+           "  removes its unfinished movie and ends by that signal; on Linux the unfinished\n"
+           "  movie has no name until it is complete, so even SIGKILL leaves nothing.\n";
 }
 
 } // namespace pdf2swf

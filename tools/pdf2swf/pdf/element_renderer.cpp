@@ -45,6 +45,7 @@ public:
 
     void startPage(int pageNum, GfxState* state, XRef* pageXref) override {
         tracker_.startPage();
+        type3Depth_ = 0;
         opened_ = 0;
         inTarget_ = false;
         finished_ = false;
@@ -78,12 +79,20 @@ public:
         }
     }
     void stroke(GfxState* state) override {
+        oneCall();
         if (drawing()) {
             SplashOutputDev::stroke(state);
         }
+        callEnded();
     }
     void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,
                   double originY, CharCode code, int nBytes, const Unicode* u, int uLen) override {
+        oneCall();
+        drawCharOf(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
+        callEnded();
+    }
+    void drawCharOf(GfxState* state, double x, double y, double dx, double dy, double originX,
+                    double originY, CharCode code, int nBytes, const Unicode* u, int uLen) {
         if (drawing()) {
             SplashOutputDev::drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
         } else if (state->getRender() & 4) {
@@ -97,11 +106,19 @@ public:
     bool beginType3Char(GfxState* state, double x, double y, double dx, double dy, CharCode code,
                         const Unicode* u, int uLen) override {
         // A glyph not drawn is skipped whole, so that no empty glyph is cached.
-        return !drawing() || SplashOutputDev::beginType3Char(state, x, y, dx, dy, code, u, uLen);
+        const bool skipped =
+            !drawing() || SplashOutputDev::beginType3Char(state, x, y, dx, dy, code, u, uLen);
+        type3Depth_ += skipped ? 0 : 1;
+        return skipped;
+    }
+    void endType3Char(GfxState* state) override {
+        --type3Depth_;
+        SplashOutputDev::endType3Char(state);
     }
 
     void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
                        bool invert, bool interpolate, bool inlineImg) override {
+        oneCall();
         if (drawing()) {
             SplashOutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate,
                                            inlineImg);
@@ -109,6 +126,7 @@ public:
             OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate,
                                      inlineImg);
         }
+        callEnded();
     }
     void setSoftMaskFromImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
                                   bool invert, bool inlineImg, double* baseMatrix) override {
@@ -128,6 +146,7 @@ public:
     void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                    GfxImageColorMap* colorMap, bool interpolate, const int* maskColors,
                    bool inlineImg) override {
+        oneCall();
         if (drawing()) {
             SplashOutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate,
                                        maskColors, inlineImg);
@@ -135,26 +154,31 @@ public:
             OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors,
                                  inlineImg);
         }
+        callEnded();
     }
     void drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                          GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr,
                          int maskWidth, int maskHeight, bool maskInvert,
                          bool maskInterpolate) override {
+        oneCall();
         if (drawing()) {
             SplashOutputDev::drawMaskedImage(state, ref, str, width, height, colorMap, interpolate,
                                              maskStr, maskWidth, maskHeight, maskInvert,
                                              maskInterpolate);
         }
+        callEnded();
     }
     void drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                              GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr,
                              int maskWidth, int maskHeight, GfxImageColorMap* maskColorMap,
                              bool maskInterpolate) override {
+        oneCall();
         if (drawing()) {
             SplashOutputDev::drawSoftMaskedImage(state, ref, str, width, height, colorMap,
                                                  interpolate, maskStr, maskWidth, maskHeight,
                                                  maskColorMap, maskInterpolate);
         }
+        callEnded();
     }
 
     bool tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* cat, GfxTilingPattern* tPat,
@@ -254,10 +278,24 @@ private:
         inTarget_ = false;
     }
 
+    // A call that may be an element of its own; outside Type 3 glyphs only, as the drawing
+    // device runs their procedures each time where this renderer keeps drawn glyphs.
+    void oneCall() {
+        if (type3Depth_ == 0) {
+            candidate(ElementTracker::Ends::AtCallEnd);
+        }
+    }
+    void callEnded() {
+        if (tracker_.endCall()) {
+            closed();
+        }
+    }
+
     ElementTracker tracker_;
     std::vector<size_t> ordinals_;
     size_t target_ = 0;
     size_t opened_ = 0;
+    int type3Depth_ = 0; // Type 3 glyph procedures being run
     bool backdrop_ = false;
     bool inTarget_ = false;
     bool finished_ = false;

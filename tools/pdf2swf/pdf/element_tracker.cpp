@@ -20,7 +20,7 @@ void ElementTracker::open(Ends ends) {
     groups_ = 0;
     if (ends == Ends::AtRestore) {
         endBelow_ = depth_;
-    } else {
+    } else if (ends != Ends::AtCallEnd) {
         // Opened by the group's beginning.
         groups_ = 1;
     }
@@ -48,6 +48,14 @@ void ElementTracker::softMaskSet() {
     if (open_ && groups_ == 0 && ends_ == Ends::AtSoftMaskRestore && !endBelow_) {
         endBelow_ = depth_;
     }
+}
+
+bool ElementTracker::endCall() {
+    if (open_ && ends_ == Ends::AtCallEnd) {
+        open_ = false;
+        return true;
+    }
+    return false;
 }
 
 bool ElementTracker::endPage() {

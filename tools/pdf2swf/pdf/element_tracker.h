@@ -13,9 +13,11 @@ namespace pdf2swf {
 // group, a soft mask's group, a blend mode other than normal, a shading or pattern fill) and
 // takes in every call after it until it ends: a group at its paint, a soft mask or blend
 // mode when the state it was set in is restored, a fill at the restore poppler wraps it in.
+// A stroke, a character or an image drawn outside a Type 3 glyph is a candidate too, an
+// element of that one call, for geometry the movie cannot hold.
 class ElementTracker {
 public:
-    enum class Ends { AtGroupPaint, AtSoftMaskRestore, AtRestore };
+    enum class Ends { AtGroupPaint, AtSoftMaskRestore, AtRestore, AtCallEnd };
 
     void startPage();
     // A call that could begin an element: its ordinal on the page, or none inside an element,
@@ -32,6 +34,8 @@ public:
     // Whether painting the group ends the element.
     bool paintGroup();
     void softMaskSet();
+    // Ends an element of one call, after that call; whether there was one.
+    bool endCall();
     // Ends an element still open at the end of the page; whether there was one.
     bool endPage();
 

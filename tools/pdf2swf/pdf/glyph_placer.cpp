@@ -73,14 +73,6 @@ GlyphPlacer::Outcome GlyphPlacer::place(GfxState* state, XRef* xref, double x, d
     glyph.yy = em[3];
     glyph.x = toStage[0] * ux + toStage[2] * uy + toStage[4];
     glyph.y = toStage[1] * ux + toStage[3] * uy + toStage[5];
-    // Stage coordinates are 32-bit twips: beyond a generous reach no record could say them.
-    constexpr double kReach = 1e9;
-    for (double value : {glyph.x, glyph.y, glyph.xx, glyph.xy, glyph.yx, glyph.yy}) {
-        if (!(std::abs(value) < kReach)) {
-            reason = "text too far off the page or too large";
-            return Outcome::Fallback;
-        }
-    }
 
     GfxRGB rgb;
     state->getFillRGB(&rgb);
@@ -95,8 +87,8 @@ GlyphPlacer::Outcome GlyphPlacer::place(GfxState* state, XRef* xref, double x, d
     return Outcome::Placed;
 }
 
-std::vector<Contour> GlyphPlacer::contours(GfxState* state, XRef* xref, const PlacedGlyph& glyph) {
-    std::vector<Contour> out;
+DevicePath GlyphPlacer::contours(GfxState* state, XRef* xref, const PlacedGlyph& glyph) {
+    DevicePath out;
     const FontCache::Font* cached =
         state->getFont() ? cache_.find(*state->getFont(), xref) : nullptr;
     if (!cached) {
@@ -107,15 +99,27 @@ std::vector<Contour> GlyphPlacer::contours(GfxState* state, XRef* xref, const Pl
     auto stage = [&glyph, unit](GlyphPoint p) {
         const double u = p.x * unit;
         const double v = -p.y * unit;
-        return Point{static_cast<int32_t>(std::lround(glyph.xx * u + glyph.xy * v + glyph.x)),
-                     static_cast<int32_t>(std::lround(glyph.yx * u + glyph.yy * v + glyph.y))};
+        return DevicePoint{glyph.xx * u + glyph.xy * v + glyph.x,
+                           glyph.yx * u + glyph.yy * v + glyph.y};
     };
     for (const GlyphContour& contour : cached->outlines->outline(glyph.glyph).contours) {
-        Contour c;
+        DeviceContour c;
         c.start = stage(contour.start);
         c.closed = true;
+        DevicePoint at = c.start;
         for (const GlyphEdge& edge : contour.edges) {
-            c.segments.push_back({stage(edge.control), stage(edge.to), edge.curve});
+            const DevicePoint to = stage(edge.to);
+            if (edge.curve) {
+                // The quadratic as the cubic it is: controls two thirds of the way to its own.
+                const DevicePoint q = stage(edge.control);
+                c.segments.push_back({{at.x + 2 * (q.x - at.x) / 3, at.y + 2 * (q.y - at.y) / 3},
+                                      {to.x + 2 * (q.x - to.x) / 3, to.y + 2 * (q.y - to.y) / 3},
+                                      to,
+                                      true});
+            } else {
+                c.segments.push_back({{}, {}, to, false});
+            }
+            at = to;
         }
         out.push_back(std::move(c));
     }

@@ -2,6 +2,7 @@
 
 #include "font_cache.h"
 #include "movie_fonts.h"
+#include "path_conversion.h"
 #include "shape.h"
 #include "text_layout.h"
 
@@ -34,8 +35,8 @@ public:
                   CharCode code, const Unicode* unicode, int unicodeLength, PlacedGlyph& glyph,
                   std::string& reason);
     // The outline of a glyph place() placed for the state's font, on the stage: for text
-    // that is stroked or clips.
-    std::vector<Contour> contours(GfxState* state, XRef* xref, const PlacedGlyph& glyph);
+    // that is stroked or clips, and to tell whether any of it lies on the page.
+    DevicePath contours(GfxState* state, XRef* xref, const PlacedGlyph& glyph);
 
 private:
     FontCache& cache_;

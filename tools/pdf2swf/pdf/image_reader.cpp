@@ -1,6 +1,7 @@
 #include "image_reader.h"
 
 #include "bitmap_limits.h"
+#include "jpeg_check.h"
 
 #include <GfxState.h>
 #include <Stream.h>
@@ -226,7 +227,7 @@ std::optional<std::vector<uint8_t>> storedJpeg(Stream* str, int width, int heigh
     int jpegWidth = 0, jpegHeight = 0, jpegComps = 0;
     if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8 ||
         !jpegFrame(data, jpegWidth, jpegHeight, jpegComps) || jpegWidth != width ||
-        jpegHeight != height || jpegComps != comps) {
+        jpegHeight != height || jpegComps != comps || !decodesCleanly(data)) {
         return std::nullopt;
     }
     return data;

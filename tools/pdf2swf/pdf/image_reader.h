@@ -37,7 +37,8 @@ void applySoftMask(ImagePixels& image, Stream* mask, int width, int height,
                    GfxImageColorMap& maskMap);
 
 // The JPEG data a DCT-encoded image holds, when players show it as the PDF does: grey or
-// RGB of 8 bits, no Decode array changing the values, the size the PDF gives.
+// RGB of 8 bits, no Decode array changing the values, the size the PDF gives, and data
+// that decodes with no warning.
 std::optional<std::vector<uint8_t>> storedJpeg(Stream* str, int width, int height,
                                                GfxImageColorMap& colorMap);
 

@@ -7,11 +7,17 @@
 #include <Link.h>
 #include <PDFDoc.h>
 #include <Page.h>
+#include <algorithm>
 #include <cmath>
 
 namespace pdf2swf {
 
 namespace {
+
+// The longest address ActionGetURL holds beside the window name "_blank" and two NULs.
+constexpr size_t kMaxAddress = 0xFFFF - 8;
+// Link areas cut to the page keep this much around it.
+constexpr double kCutMargin = 400;
 
 // The page the link goes to, or 0.
 int targetPage(PDFDoc& document, const LinkGoTo& link) {
@@ -30,7 +36,7 @@ int targetPage(PDFDoc& document, const LinkGoTo& link) {
 } // namespace
 
 void addLinks(PDFDoc& document, int pageNumber, const std::array<double, 6>& pageMatrix,
-              const std::map<int, int>& frames, PageDrawing& drawing) {
+              const std::map<int, int>& frames, PageDrawing& drawing, PageRecord& record) {
     Page* page = document.getPage(pageNumber);
     if (!page) {
         return;
@@ -47,6 +53,12 @@ void addLinks(PDFDoc& document, int pageNumber, const std::array<double, 6>& pag
             if (uri.empty() || uri.find('\0') != std::string::npos) {
                 continue;
             }
+            // ActionGetURL holds the address and its window name in 65535 bytes.
+            if (uri.size() > kMaxAddress) {
+                record.leaveOut("a link to an address of " + std::to_string(uri.size()) +
+                                " bytes, more than an action holds");
+                continue;
+            }
             button.actions = openUrlActions(uri);
         } else if (action->getKind() == actionGoTo) {
             const auto frame =
@@ -61,9 +73,19 @@ void addLinks(PDFDoc& document, int pageNumber, const std::array<double, 6>& pag
         double x1, y1, x2, y2;
         link->getRect(&x1, &y1, &x2, &y2);
         const auto& m = pageMatrix;
-        auto corner = [&m](double x, double y) {
-            return Point{static_cast<int32_t>(std::llround(m[0] * x + m[2] * y + m[4])),
-                         static_cast<int32_t>(std::llround(m[1] * x + m[3] * y + m[5]))};
+        const double width =
+            std::abs(m[0] * page->getCropWidth()) + std::abs(m[2] * page->getCropHeight());
+        const double height =
+            std::abs(m[1] * page->getCropWidth()) + std::abs(m[3] * page->getCropHeight());
+        // The page's matrix turns by right angles only: the area stays a rectangle, and
+        // cutting its corners to the page cuts it there.
+        auto corner = [&](double x, double y) {
+            const double px =
+                std::clamp(m[0] * x + m[2] * y + m[4], -kCutMargin, width + kCutMargin);
+            const double py =
+                std::clamp(m[1] * x + m[3] * y + m[5], -kCutMargin, height + kCutMargin);
+            return Point{static_cast<int32_t>(std::llround(px)),
+                         static_cast<int32_t>(std::llround(py))};
         };
         Contour area;
         area.start = corner(x1, y1);

@@ -1,6 +1,7 @@
 #include "page_vectorizer.h"
 
 #include "element_renderer.h"
+#include "error.h"
 #include "fill_area.h"
 #include "font_cache.h"
 #include "glyph_placer.h"
@@ -22,8 +23,9 @@ constexpr size_t kMaxLayers = 65534;
 // bitmap of the page is the better choice.
 constexpr size_t kMaxElements = 64;
 
+// poppler asks between operators: a page that must become a bitmap stops being drawn.
 bool stopDrawing(void* device) {
-    return !static_cast<SwfOutputDev*>(device)->fallbackReasons().empty();
+    return static_cast<SwfOutputDev*>(device)->record().pageStopped();
 }
 
 } // namespace
@@ -54,34 +56,45 @@ VectorPage PageVectorizer::draw(int pageNumber, double dpi, int32_t widthTwips, 
                                             true, false, stopDrawing, device_.get());
     fontCache_->endPage();
     VectorPage page;
-    page.fallbackReasons = device_->fallbackReasons();
+    page.record = device_->record();
     page.drawing = device_->takeDrawing();
-    if (page.fallbackReasons.empty() && page.drawing.layers().size() > kMaxLayers) {
-        page.fallbackReasons.push_back("more than " + std::to_string(kMaxLayers) + " shapes");
+    if (!page.record.pageStopped() && page.drawing.layers().size() > kMaxLayers) {
+        page.record.pageAsBitmap("more than " + std::to_string(kMaxLayers) + " shapes");
     }
-    if (page.fallbackReasons.empty()) {
-        if (auto reason = showElements(pageNumber, dpi, double(widthTwips) * heightTwips,
-                                       page.drawing, takeIds, page.bitmapElements)) {
-            page.fallbackReasons.push_back(*reason);
+    // Past poppler's frames, a refusal of the writer's is the page's, not the file's.
+    try {
+        if (!page.record.pageStopped()) {
+            if (auto reason =
+                    showElements(pageNumber, dpi, double(widthTwips) * heightTwips, page.drawing,
+                                 takeIds, page.bitmapElements, page.record)) {
+                page.record.pageAsBitmap(*reason);
+            }
         }
+        if (!page.record.pageStopped()) {
+            addLinks(document_.popplerDocument(), pageNumber, device_->pageMatrix(), frames_,
+                     page.drawing, page.record);
+            uint16_t fontId = takeIds(fonts_.waitingFonts());
+            page.fonts = fonts_.commitPage([&fontId] { return fontId++; });
+            page.drawing.layOutText(fonts_);
+        }
+    } catch (const Error& error) {
+        page.record.pageAsBitmap(error.what());
     }
-    if (!page.fallbackReasons.empty()) {
+    if (page.record.pageStopped()) {
         page.drawing = PageDrawing();
         fonts_.discardPage();
         device_->forgetPageBitmaps();
+        // Fonts committed before a later step failed are still written: later pages count
+        // their glyphs as defined.
         return page;
     }
-    addLinks(document_.popplerDocument(), pageNumber, device_->pageMatrix(), frames_, page.drawing);
-    uint16_t fontId = takeIds(fonts_.waitingFonts());
-    page.fonts = fonts_.commitPage([&fontId] { return fontId++; });
-    page.drawing.layOutText(fonts_);
     return page;
 }
 
 std::optional<std::string>
 PageVectorizer::showElements(int pageNumber, double dpi, double pageArea, PageDrawing& drawing,
                              const std::function<uint16_t(size_t)>& takeIds,
-                             std::vector<std::string>& notes) {
+                             std::vector<std::string>& notes, PageRecord& record) {
     const auto& elements = device_->fallbackElements();
     if (elements.empty()) {
         return std::nullopt;
@@ -111,6 +124,7 @@ PageVectorizer::showElements(int pageNumber, double dpi, double pageArea, PageDr
     for (size_t i = 0; i < elements.size(); ++i) {
         const std::optional<ElementPixels>& pixels = rendered[i];
         if (!pixels) {
+            record.leaveOut(elements[i].reason + ", of which nothing shows");
             continue;
         }
         const uint16_t id = takeIds(1);

@@ -3,6 +3,7 @@
 #include "bitmap_encoder.h"
 #include "movie_fonts.h"
 #include "page_drawing.h"
+#include "page_record.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,10 +23,11 @@ class SwfOutputDev;
 
 struct VectorPage {
     PageDrawing drawing;
-    // DefineFont3 bodies of the glyphs this page shows first, to be written before it.
+    // DefineFont3 bodies of the glyphs this page shows first, to be written before it,
+    // whichever way the page goes into the movie.
     std::vector<std::vector<uint8_t>> fonts;
-    // Why the page cannot be drawn as vectors; empty when it can.
-    std::vector<std::string> fallbackReasons;
+    // What drawing it met: elements left out, and why the page cannot be drawn as vectors.
+    PageRecord record;
     // Why each of its elements shown as a bitmap is one, in paint order.
     std::vector<std::string> bitmapElements;
 };
@@ -56,7 +58,7 @@ private:
     std::optional<std::string> showElements(int pageNumber, double dpi, double pageArea,
                                             PageDrawing& drawing,
                                             const std::function<uint16_t(size_t)>& takeIds,
-                                            std::vector<std::string>& notes);
+                                            std::vector<std::string>& notes, PageRecord& record);
 
     const PdfDocument& document_;
     const double oversample_;

@@ -2,7 +2,6 @@
 
 #include "shape.h"
 
-#include <optional>
 #include <vector>
 
 class GfxPath;
@@ -14,9 +13,60 @@ namespace pdf2swf {
 // twip more.
 constexpr double kCurveTolerance = 0.5;
 
-// The path in twips on the page: `ctm` maps its user space to device twips. Cubic curves
-// become quadratics within kCurveTolerance; subpaths of a single point are left out.
-// Nothing when a point lies too far off the page for the format's coordinates.
-std::optional<std::vector<Contour>> toTwips(const GfxPath& path, const double* ctm);
+// The reach of the movie's geometry: every point the device hands the writer lies within
+// this many twips of the page's origin, so that bounds widened by any line width still fit
+// the writer's 31-bit fields (2^30 twips) and differences of points fit 32 bits. What
+// reaches further is held by a rule: a fill or clip is cut to the window around the page
+// (all that can show of it); a stroke without dashes likewise; anything else is an element
+// drawn as a bitmap of its own when part of it lies on the page, and left out otherwise.
+constexpr double kStageReach = 536870912.0; // 2^29
+
+struct DevicePoint {
+    double x = 0;
+    double y = 0;
+};
+
+// A path on the page in device twips, before rounding: lines, and cubics through c1 and c2.
+struct DeviceSegment {
+    DevicePoint c1;
+    DevicePoint c2;
+    DevicePoint to;
+    bool curved = false;
+};
+
+struct DeviceContour {
+    DevicePoint start;
+    std::vector<DeviceSegment> segments;
+    bool closed = false;
+};
+
+using DevicePath = std::vector<DeviceContour>;
+
+// A box in device twips; empty when nothing was added.
+struct DeviceBox {
+    double xMin = 1e300;
+    double yMin = 1e300;
+    double xMax = -1e300;
+    double yMax = -1e300;
+    void add(DevicePoint p);
+    bool empty() const { return xMin > xMax; }
+    DeviceBox grown(double margin) const;
+    bool meets(const DeviceBox& other) const;
+    bool within(double reach) const;
+};
+
+// The path mapped by `ctm` (user space to device twips); subpaths of a single point are
+// left out.
+DevicePath devicePath(const GfxPath& path, const double* ctm);
+// The box of the path's points, control points included: the path lies inside it.
+DeviceBox boxOf(const DevicePath& path);
+// The path in twips, cubics as quadratics within kCurveTolerance; every point must lie
+// within kStageReach.
+std::vector<Contour> toTwips(const DevicePath& path);
+// The path cut to `window` (which must lie within kStageReach): inside the window it is the
+// same path, and the winding number of every point inside is kept, so a fill or clip shows
+// the same there; what lies outside runs along the window's edge. Curves crossing the edge
+// become straight within a quarter twip.
+std::vector<Contour> cutToWindow(const DevicePath& path, const DeviceBox& window);
 
 } // namespace pdf2swf

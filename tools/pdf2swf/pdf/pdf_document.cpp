@@ -43,12 +43,14 @@ void setUpPoppler() {
 void checkReadable(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw Error("cannot open '" + path + "': " + std::strerror(errno));
+        const int error = errno;
+        throw Error("cannot open '" + path + "': " + std::strerror(error),
+                    error == ENOENT ? Fault::MissingInput : Fault::UnreadableInput);
     }
     char first[5] = {};
     in.read(first, sizeof first);
     if (in.gcount() == 0) {
-        throw Error("'" + path + "' is empty, not a PDF file");
+        throw Error("'" + path + "' is empty, not a PDF file", Fault::EmptyInput);
     }
 }
 
@@ -72,7 +74,7 @@ PdfDocument::PdfDocument(std::vector<char> bytes, const std::string& name)
     , bytes_(std::move(bytes)) {
     setUpPoppler();
     if (bytes_.empty()) {
-        throw Error("'" + name + "' is empty, not a PDF file");
+        throw Error("'" + name + "' is empty, not a PDF file", Fault::EmptyInput);
     }
     takeMessages();
     // The document owns the stream; the stream only borrows the bytes.
@@ -83,15 +85,16 @@ PdfDocument::PdfDocument(std::vector<char> bytes, const std::string& name)
 
 void PdfDocument::checkOpened(const std::string& password) const {
     if (!document_->isOk() && document_->getErrorCode() != errEncrypted) {
-        throw Error("'" + path_ + "' is damaged or not a PDF file");
+        throw Error("'" + path_ + "' is damaged or not a PDF file", Fault::DamagedInput);
     }
     if (!document_->isOk()) {
         throw Error("'" + path_ + "' is encrypted: " +
-                    (password.empty() ? "give its password with -P"
-                                      : "the password given with -P is wrong"));
+                        (password.empty() ? "give its password with -P"
+                                          : "the password given with -P is wrong"),
+                    Fault::EncryptedInput);
     }
     if (document_->getNumPages() < 1) {
-        throw Error("'" + path_ + "' is damaged: it has no pages");
+        throw Error("'" + path_ + "' is damaged: it has no pages", Fault::DamagedInput);
     }
 }
 
@@ -103,7 +106,8 @@ int PdfDocument::pageCount() const {
 
 void PdfDocument::checkPage(int pageNumber) const {
     if (!document_->getPage(pageNumber)) {
-        throw Error("'" + path_ + "' is damaged: cannot read page " + std::to_string(pageNumber));
+        throw Error("'" + path_ + "' is damaged: cannot read page " + std::to_string(pageNumber),
+                    Fault::DamagedInput);
     }
 }
 

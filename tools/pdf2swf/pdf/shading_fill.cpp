@@ -1,6 +1,7 @@
 #include "shading_fill.h"
 
 #include "fill_area.h"
+#include "path_conversion.h"
 #include "shape_styles.h"
 
 #include <GfxState.h>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <numbers>
 
 namespace pdf2swf {
@@ -144,11 +146,21 @@ Contour circle(const Ctm& ctm, Vec centre, double radius) {
 }
 
 // The gradient's own space mapped onto the shading's: x along `xAxis`, y along `yAxis`,
-// each per 16384 units, from `origin`.
-SwfMatrix gradientMatrix(const Ctm& ctm, Vec origin, Vec xAxis, Vec yAxis) {
+// each per 16384 units, from `origin`. Nothing when the matrix's fields cannot hold it.
+std::optional<SwfMatrix> gradientMatrix(const Ctm& ctm, Vec origin, Vec xAxis, Vec yAxis) {
     const Vec x = ctm.linear(xAxis), y = ctm.linear(yAxis), o = ctm.apply(origin);
-    return swfMatrix(x.x / kGradientHalf, x.y / kGradientHalf, y.x / kGradientHalf,
-                     y.y / kGradientHalf, o.x, o.y);
+    return fittingMatrix(x.x / kGradientHalf, x.y / kGradientHalf, y.x / kGradientHalf,
+                         y.y / kGradientHalf, o.x, o.y);
+}
+
+// Whether every point lies within the movie's reach once on the page.
+bool reachable(const Ctm& ctm, std::initializer_list<Vec> points) {
+    DeviceBox box;
+    for (Vec p : points) {
+        const Vec d = ctm.apply(p);
+        box.add({d.x, d.y});
+    }
+    return box.within(kStageReach);
 }
 
 std::optional<Shape> filled(std::vector<Contour> area, FillRule rule, FillStyle fill) {
@@ -192,8 +204,12 @@ std::optional<Shape> axialGradient(GfxState& state, GfxAxialShading& shading) {
     fill.kind = FillKind::LinearGradient;
     fill.stops =
         sampleStops([&](double s) { return colorAt(shading, s, state.getFillOpacity()); }, 0);
-    fill.matrix =
+    const auto matrix =
         gradientMatrix(ctm, at(0.5, 0), {axis.x / 2, axis.y / 2}, {across.x / 2, across.y / 2});
+    if (!matrix || !reachable(ctm, {at(from, sLo), at(to, sLo), at(to, sHi), at(from, sHi)})) {
+        return std::nullopt;
+    }
+    fill.matrix = *matrix;
     return filled({polygon(ctm, {at(from, sLo), at(to, sLo), at(to, sHi), at(from, sHi)})},
                   FillRule::NonZero, std::move(fill));
 }
@@ -205,6 +221,15 @@ std::optional<Shape> radialGradient(GfxState& state, GfxRadialShading& shading) 
     const auto corners = clipCorners(state, ctm);
     if (!corners || r1 <= 0) {
         return std::nullopt;
+    }
+    // Circles of negative radius are not drawn: the shading shows from the circle of radius
+    // 0 on, at s0 along it, where a first circle there would start it.
+    double s0 = 0;
+    if (r0 < 0) {
+        s0 = -r0 / (r1 - r0);
+        x0 += s0 * (x1 - x0);
+        y0 += s0 * (y1 - y0);
+        r0 = 0;
     }
     const double offset = std::hypot(x0 - x1, y0 - y1);
     const bool concentric = offset <= 1e-6 * r1 && r0 < r1;
@@ -228,12 +253,23 @@ std::optional<Shape> radialGradient(GfxState& state, GfxRadialShading& shading) 
             xAxis = {(x0 - x1) / offset * r1, (y0 - y1) / offset * r1};
         }
     }
-    fill.stops = sampleStops([&](double s) { return colorAt(shading, s, opacity); }, from);
-    fill.matrix = gradientMatrix(ctm, centre, xAxis, {-xAxis.y, xAxis.x});
+    fill.stops =
+        sampleStops([&](double s) { return colorAt(shading, s0 + s * (1 - s0), opacity); }, from);
+    const auto matrix = gradientMatrix(ctm, centre, xAxis, {-xAxis.y, xAxis.x});
+    // A circle's arcs lie within the square about it, a little grown.
+    const double out = r1 * 1.01;
+    const auto& c = *corners;
+    if (!matrix || !reachable(ctm, {c[0], c[1], c[2], c[3]}) ||
+        !reachable(ctm, {{x1 - out, y1 - out},
+                         {x1 + out, y1 - out},
+                         {x1 + out, y1 + out},
+                         {x1 - out, y1 + out}})) {
+        return std::nullopt;
+    }
+    fill.matrix = *matrix;
 
     std::vector<Contour> area;
     if (shading.getExtend1()) {
-        const auto& c = *corners;
         area.push_back(polygon(ctm, {c[0], c[1], c[2], c[3]}));
     } else {
         area.push_back(circle(ctm, centre, r1));

@@ -16,7 +16,8 @@ namespace pdf2swf {
 // it does not extend bound the shape. Nothing when SWF has no gradient for it.
 std::optional<Shape> axialGradient(GfxState& state, GfxAxialShading& shading);
 // Radial shadings SWF shows: circles about one centre (the smaller at least 0 across), or a
-// first circle of radius 0 inside the second (a focal gradient).
+// first circle of radius 0 inside the second (a focal gradient). A first circle of negative
+// radius counts from where the radius is 0, as circles of negative radius are not drawn.
 std::optional<Shape> radialGradient(GfxState& state, GfxRadialShading& shading);
 
 } // namespace pdf2swf

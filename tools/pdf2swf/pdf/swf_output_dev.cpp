@@ -1,15 +1,16 @@
 #include "swf_output_dev.h"
 
 #include "dashes.h"
+#include "error.h"
 #include "image_reader.h"
 #include "matrix.h"
-#include "path_conversion.h"
 #include "shading_fill.h"
 
 #include <GfxFont.h>
 #include <GfxState.h>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace pdf2swf {
 
@@ -19,7 +20,8 @@ namespace {
 // this would make them visibly wrong.
 constexpr double kUniformScale = 1.02;
 
-constexpr const char* kFarOff = "a path too far off the page";
+// Geometry cut to the page keeps this much around it, for smoothed edges.
+constexpr double kCutMargin = 400;
 
 // Each dash is a contour of its own: beyond this many, a bitmap is the better picture.
 constexpr double kMaxDashPeriods = 20000;
@@ -151,7 +153,7 @@ void SwfOutputDev::startPage(int, GfxState* state, XRef* xref) {
     drawing_ = PageDrawing();
     textStroke_.clear();
     textClip_.clear();
-    reasons_.clear();
+    record_.clear();
     states_.assign(1, DeviceState{});
     beyondPage_ = false;
     tracker_.startPage();
@@ -192,6 +194,48 @@ void SwfOutputDev::checkReach(const std::vector<Contour>& contours, double margi
     }
 }
 
+template <typename Work> void SwfOutputDev::guarded(Work&& work) {
+    try {
+        work();
+    } catch (const Error& error) {
+        unsupported(error.what());
+    } catch (const std::bad_alloc&) {
+        unsupported("out of memory while drawing");
+    }
+}
+
+std::optional<size_t> SwfOutputDev::oneCall() {
+    return type3Depth_ > 0 ? std::nullopt : tracker_.candidate();
+}
+
+void SwfOutputDev::callEnded() {
+    if (tracker_.endCall()) {
+        endElement();
+    }
+}
+
+DeviceBox SwfOutputDev::pageWindow(double margin) const {
+    return {-margin, -margin, widthTwips_ + margin, heightTwips_ + margin};
+}
+
+void SwfOutputDev::beyondReach(GfxState* state, std::optional<size_t> ordinal, const DeviceBox& box,
+                               const std::string& what) {
+    if (!box.meets(pageWindow(0))) {
+        record_.leaveOut(what + " beyond the page");
+        return;
+    }
+    beginElement(state, ordinal, ElementTracker::Ends::AtCallEnd,
+                 what + " reaching beyond the movie's coordinates", false);
+}
+
+std::vector<Contour> SwfOutputDev::reachable(const DevicePath& path, double margin) {
+    if (boxOf(path).within(kStageReach)) {
+        return toTwips(path);
+    }
+    beyondPage_ = true;
+    return cutToWindow(path, pageWindow(margin));
+}
+
 void SwfOutputDev::saveState(GfxState*) {
     states_.push_back(states_.back());
     tracker_.save();
@@ -210,11 +254,11 @@ void SwfOutputDev::restoreState(GfxState*) {
 }
 
 void SwfOutputDev::fill(GfxState* state) {
-    fillPath(state, FillRule::NonZero);
+    guarded([&] { fillPath(state, FillRule::NonZero); });
 }
 
 void SwfOutputDev::eoFill(GfxState* state) {
-    fillPath(state, FillRule::EvenOdd);
+    guarded([&] { fillPath(state, FillRule::EvenOdd); });
 }
 
 void SwfOutputDev::fillPath(GfxState* state, FillRule rule) {
@@ -227,28 +271,50 @@ void SwfOutputDev::fillPath(GfxState* state, FillRule rule) {
     FillStyle fill;
     fill.color = rgba(rgb, state->getFillOpacity());
     shape.fills.push_back(fill);
-    const auto contours = toTwips(*state->getPath(), state->getCTM());
-    if (!contours) {
-        unsupported(kFarOff);
-        return;
-    }
-    checkReach(*contours, 0);
-    shape.parts = fillArea(*contours, rule, 1);
+    const std::vector<Contour> contours =
+        reachable(devicePath(*state->getPath(), state->getCTM()), kCutMargin);
+    checkReach(contours, 0);
+    shape.parts = fillArea(contours, rule, 1);
     if (!shape.parts.empty()) {
         drawing_.paint(std::move(shape));
     }
 }
 
 void SwfOutputDev::stroke(GfxState* state) {
-    if (covered(state)) {
-        return;
+    guarded([&] {
+        if (covered(state)) {
+            return;
+        }
+        const std::optional<size_t> ordinal = oneCall();
+        const DevicePath path = devicePath(*state->getPath(), state->getCTM());
+        if (!strokePath(state, path)) {
+            const double* m = state->getCTM();
+            const double width =
+                state->getLineWidth() * std::sqrt(std::abs(m[0] * m[3] - m[1] * m[2]));
+            beyondReach(state, ordinal, boxOf(path).grown(width * 2 + 40), "a dashed stroke");
+        }
+        callEnded();
+    });
+}
+
+bool SwfOutputDev::strokePath(GfxState* state, const DevicePath& path) {
+    if (boxOf(path).within(kStageReach)) {
+        strokeContours(state, toTwips(path));
+        return true;
     }
-    auto contours = toTwips(*state->getPath(), state->getCTM());
-    if (!contours) {
-        unsupported(kFarOff);
-        return;
+    double phase = 0;
+    if (!state->getLineDash(&phase).empty()) {
+        // Cutting would move the dashes along it.
+        return false;
     }
-    strokeContours(state, std::move(*contours));
+    const double* m = state->getCTM();
+    const double width = state->getLineWidth() * std::sqrt(std::abs(m[0] * m[3] - m[1] * m[2]));
+    // Caps and miters of the cut ends stay outside the page.
+    const double margin =
+        kCutMargin + std::min(width, 65536.0) * std::max(2.0, state->getMiterLimit());
+    beyondPage_ = true;
+    strokeContours(state, cutToWindow(path, pageWindow(margin)));
+    return true;
 }
 
 void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours) {
@@ -330,23 +396,20 @@ void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours
 }
 
 void SwfOutputDev::clip(GfxState* state) {
-    clipPath(state, FillRule::NonZero);
+    guarded([&] { clipPath(state, FillRule::NonZero); });
 }
 
 void SwfOutputDev::eoClip(GfxState* state) {
-    clipPath(state, FillRule::EvenOdd);
+    guarded([&] { clipPath(state, FillRule::EvenOdd); });
 }
 
 void SwfOutputDev::clipPath(GfxState* state, FillRule rule) {
     if (tracker_.inside()) {
         return;
     }
-    const auto contours = toTwips(*state->getPath(), state->getCTM());
-    if (!contours) {
-        unsupported(kFarOff);
-        return;
-    }
-    drawing_.beginClip(fillArea(*contours, rule, 1));
+    const std::vector<Contour> contours =
+        reachable(devicePath(*state->getPath(), state->getCTM()), kCutMargin);
+    drawing_.beginClip(fillArea(contours, rule, 1));
     states_.back().clipLayers = drawing_.openClips();
 }
 
@@ -359,9 +422,19 @@ void SwfOutputDev::clipToStrokePath(GfxState*) {
 
 void SwfOutputDev::drawChar(GfxState* state, double x, double y, double, double, double originX,
                             double originY, CharCode code, int, const Unicode* u, int uLen) {
-    if (covered(state)) {
-        return;
-    }
+    guarded([&] {
+        if (covered(state)) {
+            return;
+        }
+        const std::optional<size_t> ordinal = oneCall();
+        drawGlyph(state, ordinal, x, y, originX, originY, code, u, uLen);
+        callEnded();
+    });
+}
+
+void SwfOutputDev::drawGlyph(GfxState* state, std::optional<size_t> ordinal, double x, double y,
+                             double originX, double originY, CharCode code, const Unicode* u,
+                             int uLen) {
     PlacedGlyph glyph;
     std::string reason;
     switch (glyphs_.place(state, xref_, x, y, originX, originY, code, u, uLen, glyph, reason)) {
@@ -378,16 +451,34 @@ void SwfOutputDev::drawChar(GfxState* state, double x, double y, double, double,
     const int render = state->getRender();
     const bool filled = (render & 3) == 0 || (render & 3) == 2;
     const bool stroked = (render & 3) == 1 || (render & 3) == 2;
+    const bool clips = (render & 4) != 0;
+    if (!TextRun::shows(glyph)) {
+        if (!TextRun::visible(glyph)) {
+            return;
+        }
+        // Too far off or too distorted for a text record: what clips still clips, and what
+        // shows is a bitmap of the glyph, or nothing when it lies off the page.
+        DevicePath outline = glyphs_.contours(state, xref_, glyph);
+        const DeviceBox box = boxOf(outline);
+        if (clips) {
+            textClip_.insert(textClip_.end(), std::make_move_iterator(outline.begin()),
+                             std::make_move_iterator(outline.end()));
+        }
+        if ((render & 3) != 3) {
+            beyondReach(state, ordinal, box, "text");
+        }
+        return;
+    }
     if (!filled) {
         glyph.color.alpha = 0;
     }
     drawing_.paintGlyph(glyph);
-    if (stroked || (render & 4)) {
-        std::vector<Contour> outline = glyphs_.contours(state, xref_, glyph);
-        std::vector<Contour>& into = stroked ? textStroke_ : textClip_;
-        if (stroked && (render & 4)) {
+    if (stroked || clips) {
+        DevicePath outline = glyphs_.contours(state, xref_, glyph);
+        if (stroked && clips) {
             textClip_.insert(textClip_.end(), outline.begin(), outline.end());
         }
+        DevicePath& into = stroked ? textStroke_ : textClip_;
         into.insert(into.end(), std::make_move_iterator(outline.begin()),
                     std::make_move_iterator(outline.end()));
     }
@@ -405,71 +496,95 @@ void SwfOutputDev::endType3Char(GfxState*) {
 
 void SwfOutputDev::endString(GfxState* state) {
     // The string's glyphs are stroked together, over their fills.
-    if (!textStroke_.empty()) {
-        strokeContours(state, std::move(textStroke_));
-        textStroke_.clear();
-    }
+    guarded([&] {
+        if (!textStroke_.empty()) {
+            const DevicePath outlines = std::move(textStroke_);
+            textStroke_.clear();
+            if (!strokePath(state, outlines)) {
+                unsupported("dashed stroked text beyond the movie's coordinates");
+            }
+        }
+    });
 }
 
 void SwfOutputDev::endTextObject(GfxState*) {
-    // Clipping text clips what follows the text object, until the state is restored.
-    if (!textClip_.empty()) {
-        drawing_.beginClip(fillArea(textClip_, FillRule::NonZero, 1));
-        states_.back().clipLayers = drawing_.openClips();
-        textClip_.clear();
-    }
+    // Clipping text clips what follows the text object, until the state is restored; text
+    // that clips but lies off the page leaves nothing to see.
+    guarded([&] {
+        if (!textClip_.empty()) {
+            const DevicePath outlines = std::move(textClip_);
+            textClip_.clear();
+            drawing_.beginClip(fillArea(reachable(outlines, kCutMargin), FillRule::NonZero, 1));
+            states_.back().clipLayers = drawing_.openClips();
+        }
+    });
 }
 
 void SwfOutputDev::showImage(
-    GfxState* state, Object* ref, uint32_t variant, Smoothing smoothing,
+    GfxState* state, std::optional<size_t> ordinal, Object* ref, uint32_t variant,
+    Smoothing smoothing,
     const std::function<BitmapTag(uint16_t id, int& width, int& height)>& read) {
+    const double* m = state->getCTM();
+    DeviceBox box;
+    for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
+        box.add({m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]});
+    }
     std::optional<BitmapKey> key;
     if (ref && ref->isRef()) {
         key = BitmapKey{ref->getRef().num, ref->getRef().gen, variant};
         if (const auto stored = bitmaps_.find(*key); stored != bitmaps_.end()) {
-            placeBitmap(state, stored->second, smoothing);
+            if (!placeBitmap(state, stored->second, smoothing)) {
+                beyondReach(state, ordinal, box, "an image");
+            }
             return;
         }
     }
     StoredBitmap bitmap;
     bitmap.id = takeIds_(1);
-    drawing_.defineBitmap(read(bitmap.id, bitmap.width, bitmap.height));
+    BitmapTag tag = read(bitmap.id, bitmap.width, bitmap.height);
+    if (!placeBitmap(state, bitmap, smoothing)) {
+        // Its id stays unused: ids need not follow one another.
+        beyondReach(state, ordinal, box, "an image");
+        return;
+    }
+    drawing_.defineBitmap(std::move(tag));
     if (key) {
         bitmaps_[*key] = bitmap;
         pageBitmaps_.push_back(*key);
     }
-    placeBitmap(state, bitmap, smoothing);
 }
 
-void SwfOutputDev::placeBitmap(GfxState* state, const StoredBitmap& bitmap, Smoothing smoothing) {
+bool SwfOutputDev::placeBitmap(GfxState* state, const StoredBitmap& bitmap, Smoothing smoothing) {
     // Image space's unit square holds the image, its first row at the top (y = 1): pixel
     // (i, j) lies at (i / width, 1 - j / height).
     const double* m = state->getCTM();
     const double w = bitmap.width;
     const double h = bitmap.height;
+    DeviceContour square{{m[4], m[5]}, {}, true};
+    for (const auto& [x, y] : {std::pair{1, 0}, {1, 1}, {0, 1}}) {
+        square.segments.push_back(
+            {{}, {}, {m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]}});
+    }
+    const auto matrix =
+        fittingMatrix(m[0] / w, m[1] / w, -m[2] / h, -m[3] / h, m[2] + m[4], m[3] + m[5]);
+    if (!matrix || !boxOf({square}).within(kStageReach)) {
+        return false;
+    }
     Shape shape;
     FillStyle fill;
     fill.kind = FillKind::Bitmap;
     fill.bitmapId = bitmap.id;
-    fill.matrix = swfMatrix(m[0] / w, m[1] / w, -m[2] / h, -m[3] / h, m[2] + m[4], m[3] + m[5]);
+    fill.matrix = *matrix;
     constexpr double kBlockTwips = 4 * 20;
     fill.smoothed = smoothing == Smoothing::Always || (smoothing == Smoothing::BelowBlocks &&
                                                        std::hypot(m[0], m[1]) / w < kBlockTwips &&
                                                        std::hypot(m[2], m[3]) / h < kBlockTwips);
     shape.fills.push_back(fill);
-    auto corner = [m](double x, double y) {
-        return Point{static_cast<int32_t>(std::llround(m[0] * x + m[2] * y + m[4])),
-                     static_cast<int32_t>(std::llround(m[1] * x + m[3] * y + m[5]))};
-    };
-    Contour square;
-    square.start = corner(0, 0);
-    square.segments = {
-        {{}, corner(1, 0), false}, {{}, corner(1, 1), false}, {{}, corner(0, 1), false}};
-    square.closed = true;
-    shape.parts = fillArea({square}, FillRule::NonZero, 1);
+    shape.parts = fillArea(toTwips({square}), FillRule::NonZero, 1);
     if (!shape.parts.empty()) {
         drawing_.paint(std::move(shape));
     }
+    return true;
 }
 
 void SwfOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
@@ -479,6 +594,13 @@ void SwfOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int 
         OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
         return;
     }
+    const std::optional<size_t> ordinal = oneCall();
+    guarded([&] { drawStencil(state, ordinal, ref, str, width, height, invert, interpolate); });
+    callEnded();
+}
+
+void SwfOutputDev::drawStencil(GfxState* state, std::optional<size_t> ordinal, Object* ref,
+                               Stream* str, int width, int height, bool invert, bool interpolate) {
     if (state->getFillColorSpace()->getMode() == csPattern) {
         unsupported("an image mask filled with a pattern");
         return;
@@ -489,7 +611,7 @@ void SwfOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int 
     const uint32_t variant = uint32_t(color.red) << 24 | uint32_t(color.green) << 16 |
                              uint32_t(color.blue) << 8 | color.alpha;
     const Smoothing smoothing = interpolate ? Smoothing::Always : Smoothing::Never;
-    showImage(state, ref, variant, smoothing, [&](uint16_t id, int& w, int& h) {
+    showImage(state, ordinal, ref, variant, smoothing, [&](uint16_t id, int& w, int& h) {
         const ImagePixels pixels = readStencil(str, width, height, invert, color);
         w = pixels.width;
         h = pixels.height;
@@ -507,22 +629,28 @@ void SwfOutputDev::drawImage(GfxState* state, Object* ref, Stream* str, int widt
                              inlineImg);
         return;
     }
+    const std::optional<size_t> ordinal = oneCall();
     const double opacity = state->getFillOpacity();
     // The variant tells images drawn at another opacity apart.
     const auto variant = static_cast<uint32_t>(std::lround(opacity * 255));
-    showImage(state, ref, variant, imageSmoothing(interpolate), [&](uint16_t id, int& w, int& h) {
-        if (!maskColors && !inlineImg && opacity >= 1) {
-            if (auto jpeg = storedJpeg(str, width, height, *colorMap)) {
-                w = width;
-                h = height;
-                return BitmapEncoder::jpeg(id, *jpeg);
-            }
-        }
-        const ImagePixels pixels = readImage(str, width, height, *colorMap, maskColors, opacity);
-        w = pixels.width;
-        h = pixels.height;
-        return bitmapEncoder_.encode(id, pixels.bitmap(), pixels.alpha);
+    guarded([&] {
+        showImage(state, ordinal, ref, variant, imageSmoothing(interpolate),
+                  [&](uint16_t id, int& w, int& h) {
+                      if (!maskColors && !inlineImg && opacity >= 1) {
+                          if (auto jpeg = storedJpeg(str, width, height, *colorMap)) {
+                              w = width;
+                              h = height;
+                              return BitmapEncoder::jpeg(id, *jpeg);
+                          }
+                      }
+                      const ImagePixels pixels =
+                          readImage(str, width, height, *colorMap, maskColors, opacity);
+                      w = pixels.width;
+                      h = pixels.height;
+                      return bitmapEncoder_.encode(id, pixels.bitmap(), pixels.alpha);
+                  });
     });
+    callEnded();
 }
 
 void SwfOutputDev::drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
@@ -531,15 +659,20 @@ void SwfOutputDev::drawMaskedImage(GfxState* state, Object* ref, Stream* str, in
     if (covered(state)) {
         return;
     }
+    const std::optional<size_t> ordinal = oneCall();
     const double opacity = state->getFillOpacity();
-    showImage(state, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
-              imageSmoothing(interpolate), [&](uint16_t id, int& w, int& h) {
-                  ImagePixels pixels = readImage(str, width, height, *colorMap, nullptr, opacity);
-                  applyMask(pixels, maskStr, maskWidth, maskHeight, maskInvert);
-                  w = pixels.width;
-                  h = pixels.height;
-                  return bitmapEncoder_.encode(id, pixels.bitmap(), true);
-              });
+    guarded([&] {
+        showImage(state, ordinal, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
+                  imageSmoothing(interpolate), [&](uint16_t id, int& w, int& h) {
+                      ImagePixels pixels =
+                          readImage(str, width, height, *colorMap, nullptr, opacity);
+                      applyMask(pixels, maskStr, maskWidth, maskHeight, maskInvert);
+                      w = pixels.width;
+                      h = pixels.height;
+                      return bitmapEncoder_.encode(id, pixels.bitmap(), true);
+                  });
+    });
+    callEnded();
 }
 
 void SwfOutputDev::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width,
@@ -549,15 +682,20 @@ void SwfOutputDev::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str
     if (covered(state)) {
         return;
     }
+    const std::optional<size_t> ordinal = oneCall();
     const double opacity = state->getFillOpacity();
-    showImage(state, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
-              imageSmoothing(interpolate), [&](uint16_t id, int& w, int& h) {
-                  ImagePixels pixels = readImage(str, width, height, *colorMap, nullptr, opacity);
-                  applySoftMask(pixels, maskStr, maskWidth, maskHeight, *maskColorMap);
-                  w = pixels.width;
-                  h = pixels.height;
-                  return bitmapEncoder_.encode(id, pixels.bitmap(), true);
-              });
+    guarded([&] {
+        showImage(state, ordinal, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
+                  imageSmoothing(interpolate), [&](uint16_t id, int& w, int& h) {
+                      ImagePixels pixels =
+                          readImage(str, width, height, *colorMap, nullptr, opacity);
+                      applySoftMask(pixels, maskStr, maskWidth, maskHeight, *maskColorMap);
+                      w = pixels.width;
+                      h = pixels.height;
+                      return bitmapEncoder_.encode(id, pixels.bitmap(), true);
+                  });
+    });
+    callEnded();
 }
 
 void SwfOutputDev::setSoftMaskFromImageMask(GfxState*, Object*, Stream*, int, int, bool, bool,
@@ -589,14 +727,16 @@ bool SwfOutputDev::axialShadedFill(GfxState* state, GfxAxialShading* shading, do
         return true;
     }
     const std::optional<size_t> ordinal = tracker_.candidate();
-    if (auto shape = axialGradient(*state, *shading)) {
-        if (!shape->parts.empty()) {
-            drawing_.paint(std::move(*shape));
+    guarded([&] {
+        if (auto shape = axialGradient(*state, *shading)) {
+            if (!shape->parts.empty()) {
+                drawing_.paint(std::move(*shape));
+            }
+        } else {
+            beginElement(state, ordinal, ElementTracker::Ends::AtRestore,
+                         "an axial shading SWF cannot show", false);
         }
-    } else {
-        beginElement(state, ordinal, ElementTracker::Ends::AtRestore,
-                     "an axial shading of no length", false);
-    }
+    });
     return true;
 }
 
@@ -605,14 +745,16 @@ bool SwfOutputDev::radialShadedFill(GfxState* state, GfxRadialShading* shading, 
         return true;
     }
     const std::optional<size_t> ordinal = tracker_.candidate();
-    if (auto shape = radialGradient(*state, *shading)) {
-        if (!shape->parts.empty()) {
-            drawing_.paint(std::move(*shape));
+    guarded([&] {
+        if (auto shape = radialGradient(*state, *shading)) {
+            if (!shape->parts.empty()) {
+                drawing_.paint(std::move(*shape));
+            }
+        } else {
+            beginElement(state, ordinal, ElementTracker::Ends::AtRestore,
+                         "a radial shading SWF cannot show", false);
         }
-    } else {
-        beginElement(state, ordinal, ElementTracker::Ends::AtRestore,
-                     "a radial shading between circles SWF cannot show", false);
-    }
+    });
     return true;
 }
 
@@ -723,9 +865,7 @@ void SwfOutputDev::endElement() {
 }
 
 void SwfOutputDev::unsupported(const std::string& reason) {
-    if (std::find(reasons_.begin(), reasons_.end(), reason) == reasons_.end()) {
-        reasons_.push_back(reason);
-    }
+    record_.pageAsBitmap(reason);
 }
 
 } // namespace pdf2swf

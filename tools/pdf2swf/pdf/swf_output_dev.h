@@ -6,6 +6,8 @@
 #include "fill_area.h"
 #include "glyph_placer.h"
 #include "page_drawing.h"
+#include "page_record.h"
+#include "path_conversion.h"
 
 #include <OutputDev.h>
 #include <array>
@@ -26,8 +28,11 @@ namespace pdf2swf {
 // shapes their procedures paint. What SWF cannot show of a page (soft masks, blend modes,
 // groups with an opacity of their own or knocking out, the shadings and patterns it has no
 // fill for) becomes a fallback element: its calls are left to a bitmap of it, whose place
-// in paint order the drawing keeps. Anything else it meets is recorded as a fallback reason
-// by unsupported(), and the page is then drawn as a bitmap instead.
+// in paint order the drawing keeps. Geometry beyond the movie's reach follows the rule of
+// path_conversion.h: cut to the page where it can be, else an element of its own, or left
+// out when none of it lies on the page. Anything else it meets goes into the page's record
+// as a reason the page must be a bitmap, and drawing stops. No callback throws: what would
+// fail is recorded instead, so nothing unwinds through poppler's frames.
 class SwfOutputDev : public OutputDev {
 public:
     using TakeIds = std::function<uint16_t(size_t)>;
@@ -52,7 +57,7 @@ public:
     // their character ids from `takeIds(count)` as they are met.
     void beginPage(int32_t widthTwips, int32_t heightTwips, TakeIds takeIds);
     PageDrawing takeDrawing();
-    const std::vector<std::string>& fallbackReasons() const { return reasons_; }
+    const PageRecord& record() const { return record_; }
     const std::vector<FallbackElement>& fallbackElements() const { return elements_; }
     // The page was not written as drawn: the bitmaps it defined are not in the movie.
     void forgetPageBitmaps();
@@ -143,19 +148,47 @@ private:
     static Smoothing imageSmoothing(bool interpolate) {
         return interpolate ? Smoothing::Always : Smoothing::BelowBlocks;
     }
-    // Shows the image's bitmap, made by `read` unless the movie holds it already.
-    void showImage(GfxState* state, Object* ref, uint32_t variant, Smoothing smoothing,
+    // Shows the image's bitmap, made by `read` unless the movie holds it already; an image
+    // the movie cannot place is an element of the call `ordinal`, or left out.
+    void showImage(GfxState* state, std::optional<size_t> ordinal, Object* ref, uint32_t variant,
+                   Smoothing smoothing,
                    const std::function<BitmapTag(uint16_t id, int& width, int& height)>& read);
-    // A bitmap placed as the image space's unit square.
-    void placeBitmap(GfxState* state, const StoredBitmap& bitmap, Smoothing smoothing);
+    void drawStencil(GfxState* state, std::optional<size_t> ordinal, Object* ref, Stream* str,
+                     int width, int height, bool invert, bool interpolate);
+    // A bitmap placed as the image space's unit square; false, placing nothing, when the
+    // movie cannot hold its place (a pixel wider than its fill's matrix holds, a corner beyond
+    // reach).
+    bool placeBitmap(GfxState* state, const StoredBitmap& bitmap, Smoothing smoothing);
 
+    // Runs a callback's work: an Error or a failed allocation inside it makes the page a
+    // bitmap instead of unwinding through poppler.
+    template <typename Work> void guarded(Work&& work);
+    // A call that may be an element of its own (see ElementTracker): its ordinal, or none
+    // inside an element or a Type 3 glyph.
+    std::optional<size_t> oneCall();
+    // After such a call: ends its element if it became one.
+    void callEnded();
+    // The call cannot be drawn as it is: an element of its own when any of `box` lies on the
+    // page, else left out. `what` names it for -v.
+    void beyondReach(GfxState* state, std::optional<size_t> ordinal, const DeviceBox& box,
+                     const std::string& what);
+    // The page grown by `margin` twips on every side.
+    DeviceBox pageWindow(double margin) const;
+    // The path in twips: as it is within reach, otherwise cut to the page grown by `margin`.
+    std::vector<Contour> reachable(const DevicePath& path, double margin);
+
+    void drawGlyph(GfxState* state, std::optional<size_t> ordinal, double x, double y,
+                   double originX, double originY, CharCode code, const Unicode* u, int uLen);
     void fillPath(GfxState* state, FillRule rule);
+    // Strokes a path with the state's line style; false, drawing nothing, when it reaches
+    // beyond the movie and its dashes forbid cutting it.
+    bool strokePath(GfxState* state, const DevicePath& path);
     // Strokes contours in twips with the state's line style.
     void strokeContours(GfxState* state, std::vector<Contour> contours);
     // Notes whether the contours, widened by `margin`, reach beyond the page.
     void checkReach(const std::vector<Contour>& contours, double margin);
     void clipPath(GfxState* state, FillRule rule);
-    // Records why the page cannot be drawn as vectors; the first reason stops the page.
+    // Records why the page cannot be drawn as vectors; drawing stops.
     void unsupported(const std::string& reason);
     // Inside a fallback element, whose bitmap shows what the call paints: notes where.
     bool covered(GfxState* state);
@@ -172,10 +205,10 @@ private:
     std::array<double, 6> pageMatrix_{};
     XRef* xref_ = nullptr;
     PageDrawing drawing_;
-    std::vector<Contour> textStroke_; // outlines of the string's stroked glyphs
-    std::vector<Contour> textClip_;   // outlines of the text object's clipping glyphs
+    DevicePath textStroke_; // outlines of the string's stroked glyphs
+    DevicePath textClip_;   // outlines of the text object's clipping glyphs
     std::vector<DeviceState> states_;
-    std::vector<std::string> reasons_;
+    PageRecord record_;
     ElementTracker tracker_;
     std::vector<FallbackElement> elements_;
     std::string groupReason_; // why the group about to begin cannot be drawn as its contents

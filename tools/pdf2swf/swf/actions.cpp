@@ -1,6 +1,7 @@
 #include "actions.h"
 
 #include "bit_writer.h"
+#include "checked_fields.h"
 #include "error.h"
 
 #include <initializer_list>
@@ -25,12 +26,9 @@ constexpr uint8_t kActionDefineFunction = 0x9B;
 constexpr uint8_t kActionGotoFrame2 = 0x9F;
 
 void action(std::vector<uint8_t>& out, uint8_t code, const std::vector<uint8_t>& payload) {
-    if (payload.size() > 0xFFFF) {
-        throw Error("actions: an action longer than 65535 bytes");
-    }
     BitWriter header;
     header.u8(code);
-    header.u16(static_cast<uint16_t>(payload.size()));
+    header.u16(u16Field(payload.size(), "action length"));
     out.insert(out.end(), header.bytes().begin(), header.bytes().end());
     out.insert(out.end(), payload.begin(), payload.end());
 }
@@ -103,7 +101,7 @@ std::vector<uint8_t> pageTimerActions(int32_t intervalMs) {
     out.push_back(kActionPop);
     push(out, {"pageTimer", intervalMs});
     // An anonymous function of no parameters whose body follows the record.
-    const auto size = static_cast<uint16_t>(step.size());
+    const uint16_t size = u16Field(step.size(), "function body length");
     action(out, kActionDefineFunction,
            {0, 0, 0, static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8)});
     out.insert(out.end(), step.begin(), step.end());

@@ -1,11 +1,18 @@
 #include "bit_writer.h"
 
+#include "error.h"
+
 #include <algorithm>
 #include <bit>
+#include <string>
 
 namespace pdf2swf {
 
 void BitWriter::bits(uint32_t value, int count) {
+    if (count < 0 || count > 32 || (count < 32 && (uint64_t{value} >> count) != 0)) {
+        throw Error("bit writer: " + std::to_string(value) + " does not fit " +
+                    std::to_string(count) + " unsigned bits");
+    }
     for (int i = count - 1; i >= 0; --i) {
         if (freeBits_ == 0) {
             bytes_.push_back(0);
@@ -19,7 +26,11 @@ void BitWriter::bits(uint32_t value, int count) {
 }
 
 void BitWriter::signedBits(int32_t value, int count) {
-    // Two's complement truncated to `count` bits.
+    if (count < 1 || count > 32 || signedBitsNeeded(value) > count) {
+        throw Error("bit writer: " + std::to_string(value) + " does not fit " +
+                    std::to_string(count) + " signed bits");
+    }
+    // Two's complement in `count` bits.
     bits(static_cast<uint32_t>(value) & (count >= 32 ? 0xFFFFFFFFu : ((1u << count) - 1u)), count);
 }
 

@@ -7,7 +7,8 @@
 namespace pdf2swf {
 
 // Appends SWF values to a byte buffer: bit fields most significant bit first,
-// multi-byte integers little-endian. Byte writes first align to a whole byte.
+// multi-byte integers little-endian. Byte writes first align to a whole byte. A value that
+// does not fit its bit field is an Error, never cut to fit.
 class BitWriter {
 public:
     void bits(uint32_t value, int count);

@@ -3,6 +3,7 @@
 #include "bit_writer.h"
 #include "bitmap.h"
 #include "bitmap_limits.h"
+#include "checked_fields.h"
 #include "error.h"
 
 #include <string>
@@ -46,8 +47,8 @@ std::vector<uint8_t> defineBitsLossless2(uint16_t bitmapId, const Bitmap& bitmap
     BitWriter body;
     body.u16(bitmapId);
     body.u8(5); // BitmapFormat: 32-bit ARGB
-    body.u16(static_cast<uint16_t>(bitmap.width));
-    body.u16(static_cast<uint16_t>(bitmap.height));
+    body.u16(u16Field(static_cast<uint64_t>(bitmap.width), "bitmap width"));
+    body.u16(u16Field(static_cast<uint64_t>(bitmap.height), "bitmap height"));
     std::vector<uint8_t> bytes = body.bytes();
     bytes.insert(bytes.end(), packed.begin(), packed.begin() + static_cast<long>(packedSize));
     return bytes;

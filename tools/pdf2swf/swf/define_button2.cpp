@@ -1,6 +1,7 @@
 #include "define_button2.h"
 
 #include "bit_writer.h"
+#include "checked_fields.h"
 #include "matrix.h"
 
 namespace pdf2swf {
@@ -19,7 +20,7 @@ std::vector<uint8_t> defineButton2(uint16_t buttonId, uint16_t hitShapeId,
     body.u16(buttonId);
     body.u8(0); // TrackAsMenu off
     // From this field to the first BUTTONCONDACTION.
-    body.u16(static_cast<uint16_t>(2 + records.bytes().size()));
+    body.u16(u16Field(2 + records.bytes().size(), "button action offset"));
     std::vector<uint8_t> out = body.bytes();
     out.insert(out.end(), records.bytes().begin(), records.bytes().end());
     BitWriter condition;

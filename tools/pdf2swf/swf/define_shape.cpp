@@ -1,6 +1,8 @@
 #include "define_shape.h"
 
 #include "bit_writer.h"
+#include "checked_fields.h"
+#include "rect.h"
 #include "shape_records.h"
 #include "shape_styles.h"
 
@@ -25,21 +27,18 @@ struct Bounds {
     }
     bool empty() const { return xMin > xMax; }
     Bounds grown(int32_t margin) const {
-        return empty() ? *this : Bounds{xMin - margin, yMin - margin, xMax + margin, yMax + margin};
+        if (empty()) {
+            return *this;
+        }
+        const char* field = "shape bounds";
+        return {twipsField(double(xMin) - margin, field), twipsField(double(yMin) - margin, field),
+                twipsField(double(xMax) + margin, field), twipsField(double(yMax) + margin, field)};
     }
 };
 
-void writeRect(BitWriter& out, const Bounds& b) {
+void writeBounds(BitWriter& out, const Bounds& b) {
     const Bounds r = b.empty() ? Bounds{0, 0, 0, 0} : b;
-    int n = 1;
-    for (int32_t v : {r.xMin, r.xMax, r.yMin, r.yMax}) {
-        n = std::max(n, BitWriter::signedBitsNeeded(v));
-    }
-    out.bits(static_cast<uint32_t>(n), 5);
-    for (int32_t v : {r.xMin, r.xMax, r.yMin, r.yMax}) {
-        out.signedBits(v, n);
-    }
-    out.align();
+    writeRect(out, r.xMin, r.xMax, r.yMin, r.yMax);
 }
 
 // Writes one contour's edges from its start; closes it when asked.
@@ -87,8 +86,8 @@ std::vector<uint8_t> defineShape4(uint16_t shapeId, const std::vector<Shape>& sh
 
     BitWriter body;
     body.u16(shapeId);
-    writeRect(body, edges.grown(halfLine));
-    writeRect(body, edges);
+    writeBounds(body, edges.grown(halfLine));
+    writeBounds(body, edges);
     body.u8(static_cast<uint8_t>((nonScaling ? 2 : 0) | (scaling ? 1 : 0)));
     static const Shape kNone;
     const Shape& first = shapes.empty() ? kNone : shapes.front();

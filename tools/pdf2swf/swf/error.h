@@ -1,13 +1,35 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace pdf2swf {
 
-// A failure worth one clear line to the user; the program exits non-zero.
+// What failed, told by the exit status, so that a program running the tool can tell the user
+// in its own words; the message stays for people.
+enum class Fault : int {
+    Conversion = 2, // any failure not named below
+    MissingInput = 3,
+    UnreadableInput = 4,
+    InputNotRegularFile = 5,
+    EmptyInput = 6,
+    DamagedInput = 7,
+    EncryptedInput = 8,
+    OutputNotWritable = 9,
+    OutputIsInput = 10,
+};
+
+// A failure worth one clear line to the user; the program exits with the fault's status.
 class Error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Error(const std::string& what, Fault fault = Fault::Conversion)
+        : std::runtime_error(what)
+        , fault_(fault) {}
+
+    Fault fault() const { return fault_; }
+
+private:
+    Fault fault_;
 };
 
 // A wrong command line: reported with the usage summary, exit status 1.

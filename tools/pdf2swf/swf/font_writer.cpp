@@ -1,7 +1,9 @@
 #include "font_writer.h"
 
 #include "bit_writer.h"
+#include "checked_fields.h"
 #include "error.h"
+#include "rect.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -96,15 +98,8 @@ private:
     GlyphPoint pen_;
 };
 
-void writeRect(BitWriter& out, const GlyphBounds& box) {
-    const int n = BitWriter::signedBitsNeeded({box.xMin, box.xMax, box.yMin, box.yMax}, 1);
-    out.bits(static_cast<uint32_t>(n), 5);
-    for (int32_t value : {box.xMin, box.xMax, box.yMin, box.yMax}) {
-        out.signedBits(value, n);
-    }
-    out.align();
-}
-
+// The layout table's metrics serve text a player sets itself, never our text records, which
+// carry every advance: a metric beyond 16 bits is held at the field's end on purpose.
 uint16_t clampUnsigned16(int32_t value) {
     return static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF));
 }
@@ -197,15 +192,18 @@ std::vector<uint8_t> FontWriter::defineFont3(const FontDefinition& font) {
     body.bits(font.bold ? 1 : 0, 1);
     body.u8(0); // LanguageCode: none
     const std::string name = font.name.substr(0, 255);
-    body.u8(static_cast<uint8_t>(name.size()));
+    body.u8(u8Field(name.size(), "font name length"));
     for (char c : name) {
         body.u8(static_cast<uint8_t>(c));
     }
-    body.u16(static_cast<uint16_t>(count));
+    body.u16(u16Field(count, "glyph count"));
 
     size_t offset = (count + 1) * offsetSize;
     auto writeOffset = [&body, wideOffsets](size_t value) {
         if (wideOffsets) {
+            if (value > 0xFFFFFFFFu) {
+                throw Error("font writer: a font's glyph shapes exceed 4 GB");
+            }
             body.u32(static_cast<uint32_t>(value));
         } else {
             body.u16(static_cast<uint16_t>(value));
@@ -232,7 +230,8 @@ std::vector<uint8_t> FontWriter::defineFont3(const FontDefinition& font) {
         body.u16(clampSigned16(glyph.outline->advance));
     }
     for (const FontGlyph& glyph : font.glyphs) {
-        writeRect(body, outlineBounds(*glyph.outline));
+        const GlyphBounds box = outlineBounds(*glyph.outline);
+        writeRect(body, box.xMin, box.xMax, box.yMin, box.yMax);
     }
     body.u16(0); // KerningCount: positions come from the PDF, never from kerning
     return body.bytes();

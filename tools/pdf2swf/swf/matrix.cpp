@@ -1,30 +1,26 @@
 #include "matrix.h"
 
 #include "bit_writer.h"
-#include "error.h"
+#include "checked_fields.h"
 
-#include <algorithm>
-#include <cmath>
 #include <initializer_list>
 
 namespace pdf2swf {
 
-namespace {
-
-int32_t rounded(double value, double unit) {
-    const double scaled = std::round(value * unit);
-    // Fields are at most 31 bits wide.
-    if (!(std::abs(scaled) < 1073741823.0)) {
-        throw Error("matrix: a value does not fit its field");
+std::optional<SwfMatrix> fittingMatrix(double a, double b, double c, double d, double e, double f) {
+    const auto sa = fittingField(a * 65536), sb = fittingField(b * 65536),
+               sc = fittingField(c * 65536), sd = fittingField(d * 65536), te = fittingField(e),
+               tf = fittingField(f);
+    if (!sa || !sb || !sc || !sd || !te || !tf) {
+        return std::nullopt;
     }
-    return static_cast<int32_t>(scaled);
+    return SwfMatrix{*sa, *sb, *sc, *sd, *te, *tf};
 }
 
-} // namespace
-
 SwfMatrix swfMatrix(double a, double b, double c, double d, double e, double f) {
-    return {rounded(a, 65536), rounded(b, 65536), rounded(c, 65536),
-            rounded(d, 65536), rounded(e, 1),     rounded(f, 1)};
+    return {fixed16Field(a, "matrix scale"),     fixed16Field(b, "matrix skew"),
+            fixed16Field(c, "matrix skew"),      fixed16Field(d, "matrix scale"),
+            twipsField(e, "matrix translation"), twipsField(f, "matrix translation")};
 }
 
 void writeMatrix(BitWriter& out, const SwfMatrix& m) {

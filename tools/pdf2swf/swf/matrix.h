@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace pdf2swf {
 
@@ -19,7 +20,10 @@ struct SwfMatrix {
 };
 
 // The matrix x' = a x + c y + e, y' = b x + d y + f, e and f in twips, rounded to the record.
+// Scale and skew must lie within +-16384 and the translation within +-2^30 twips: beyond,
+// swfMatrix() throws Error and fittingMatrix() gives nothing.
 SwfMatrix swfMatrix(double a, double b, double c, double d, double e, double f);
+std::optional<SwfMatrix> fittingMatrix(double a, double b, double c, double d, double e, double f);
 
 // Writes the MATRIX record, each field as wide as its value needs, and aligns.
 void writeMatrix(BitWriter& out, const SwfMatrix& m);

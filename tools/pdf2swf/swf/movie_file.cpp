@@ -1,6 +1,7 @@
 #include "movie_file.h"
 
 #include "error.h"
+#include "unnamed_file.h"
 
 #include <cerrno>
 #include <csignal>
@@ -96,7 +97,8 @@ void writeAll(int fd, const uint8_t* data, size_t size, const std::string& targe
             if (errno == EINTR) {
                 continue;
             }
-            throw Error(systemError("cannot write the output file", target));
+            throw Error(systemError("cannot write the output file", target),
+                        Fault::OutputNotWritable);
         }
         data += done;
         size -= static_cast<size_t>(done);
@@ -114,11 +116,12 @@ std::string followLinks(const std::string& target) {
         std::error_code error;
         const std::filesystem::path link = std::filesystem::read_symlink(path, error);
         if (error) {
-            throw Error("cannot follow the link '" + path.string() + "': " + error.message());
+            throw Error("cannot follow the link '" + path.string() + "': " + error.message(),
+                        Fault::OutputNotWritable);
         }
         path = link.is_absolute() ? link : path.parent_path() / link;
     }
-    throw Error("output '" + target + "' is a loop of symbolic links");
+    throw Error("output '" + target + "' is a loop of symbolic links", Fault::OutputNotWritable);
 }
 
 } // namespace
@@ -135,7 +138,7 @@ MovieFile::MovieFile(const std::string& target, bool compress)
     const bool exists = ::stat(finalPath_.c_str(), &status) == 0;
     if (std::filesystem::path(finalPath_).filename().empty() ||
         (exists && S_ISDIR(status.st_mode))) {
-        throw Error("output '" + target + "' is not a file name");
+        throw Error("output '" + target + "' is not a file name", Fault::OutputNotWritable);
     }
     if (exists && !S_ISREG(status.st_mode)) {
         openStream(finalPath_);
@@ -156,12 +159,20 @@ MovieFile::MovieFile(const std::string& target, bool compress)
 void MovieFile::createBeside(const std::string& target) {
     const std::filesystem::path targetPath(target);
     const std::filesystem::path dir = targetPath.parent_path();
+    fd_ = openUnnamedIn((dir.empty() ? std::filesystem::path(".") : dir).string());
+    if (fd_ >= 0) {
+        unnamed_ = true;
+        return;
+    }
+    // Where there are no unnamed files: a hidden one beside the target, removed on every way
+    // out but SIGKILL.
     std::string pattern = ((dir.empty() ? std::filesystem::path(".") : dir) /
                            ("." + targetPath.filename().string() + ".XXXXXX"))
                               .string();
     fd_ = makeGuardedTemp(pattern);
     if (fd_ < 0) {
-        throw Error(systemError("cannot create the output file beside", target_));
+        throw Error(systemError("cannot create the output file beside", target_),
+                    Fault::OutputNotWritable);
     }
     tempPath_ = pattern;
 
@@ -175,7 +186,7 @@ void MovieFile::openStream(const std::string& target) {
     // A pipe waits here for its reader, as any writer into it does.
     streamFd_ = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (streamFd_ < 0) {
-        throw Error(systemError("cannot open the output", target_));
+        throw Error(systemError("cannot open the output", target_), Fault::OutputNotWritable);
     }
     const char* tmp = std::getenv("TMPDIR");
     const std::string tmpDir = tmp && *tmp ? tmp : "/tmp";
@@ -187,7 +198,7 @@ void MovieFile::openStream(const std::string& target) {
         if (fd_ < 0) {
             const std::string reason = systemError("cannot create a temporary file in", tmpDir);
             discard();
-            throw Error(reason);
+            throw Error(reason, Fault::OutputNotWritable);
         }
         ::unlink(pattern.c_str());
         releaseTempPath();
@@ -270,7 +281,8 @@ void MovieFile::flushRaw() {
 
 void MovieFile::copyToStream() {
     if (::lseek(fd_, 0, SEEK_SET) != 0) {
-        throw Error(systemError("cannot read back the movie for", target_));
+        throw Error(systemError("cannot read back the movie for", target_),
+                    Fault::OutputNotWritable);
     }
     buffer_.resize(kBufferBytes);
     for (;;) {
@@ -279,7 +291,8 @@ void MovieFile::copyToStream() {
             continue;
         }
         if (got < 0) {
-            throw Error(systemError("cannot read back the movie for", target_));
+            throw Error(systemError("cannot read back the movie for", target_),
+                        Fault::OutputNotWritable);
         }
         if (got == 0) {
             break;
@@ -302,24 +315,31 @@ void MovieFile::commit() {
                               static_cast<uint8_t>(length >> 16),
                               static_cast<uint8_t>(length >> 24)};
     if (::pwrite(fd_, field, sizeof field, 4) != static_cast<ssize_t>(sizeof field)) {
-        throw Error(systemError("cannot write the output file", target_));
+        throw Error(systemError("cannot write the output file", target_), Fault::OutputNotWritable);
     }
     if (streamFd_ >= 0) {
         copyToStream();
         const int result = ::close(streamFd_);
         streamFd_ = -1;
         if (result != 0) {
-            throw Error(systemError("cannot write the output file", target_));
+            throw Error(systemError("cannot write the output file", target_),
+                        Fault::OutputNotWritable);
         }
         return;
     }
+    if (unnamed_ && !nameUnnamed(fd_, finalPath_)) {
+        throw Error(systemError("cannot replace", target_), Fault::OutputNotWritable);
+    }
     if (::close(fd_) != 0) {
         fd_ = -1;
-        throw Error(systemError("cannot write the output file", target_));
+        throw Error(systemError("cannot write the output file", target_), Fault::OutputNotWritable);
     }
     fd_ = -1;
+    if (unnamed_) {
+        return;
+    }
     if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
-        throw Error(systemError("cannot replace", target_));
+        throw Error(systemError("cannot replace", target_), Fault::OutputNotWritable);
     }
     tempPath_.clear();
     releaseTempPath();

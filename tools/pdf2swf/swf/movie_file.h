@@ -12,6 +12,8 @@ namespace pdf2swf {
 
 // The movie being written: a temporary file beside the target that becomes the target
 // only on commit(), so a failed run never leaves a partial movie or clobbers an old one.
+// On Linux it is an unnamed file, so that not even SIGKILL leaves a part of it behind; where
+// the file system has none, a hidden named one.
 // A symbolic link is followed, and its target replaced. An existing pipe or device is
 // never replaced: the movie is kept in an unnamed temporary file until commit() and then
 // copied into it, since its length field is only known at the end and a pipe cannot seek.
@@ -48,6 +50,7 @@ private:
     std::string tempPath_;
     int fd_ = -1;
     int streamFd_ = -1; // the pipe or device written into, if the target is one
+    bool unnamed_ = false;
     uint64_t length_ = 0;
     std::vector<uint8_t> buffer_;
     std::unique_ptr<Deflater> deflater_;

@@ -1,5 +1,6 @@
 #include "movie_fonts.h"
 
+#include "checked_fields.h"
 #include "error.h"
 #include "font_writer.h"
 
@@ -58,7 +59,10 @@ size_t MovieFonts::waitingFonts() const {
 }
 
 std::vector<std::vector<uint8_t>> MovieFonts::commitPage(const std::function<uint16_t()>& nextId) {
+    // All bodies are made before any glyph counts as defined: a font that fails leaves the
+    // movie's fonts as they were.
     std::vector<std::vector<uint8_t>> bodies;
+    std::vector<std::pair<Font*, std::vector<std::pair<uint32_t, GlyphSlot>>>> slots;
     for (Font& font : fonts_) {
         if (font.pending.empty()) {
             continue;
@@ -81,20 +85,24 @@ std::vector<std::vector<uint8_t>> MovieFonts::commitPage(const std::function<uin
 
         FontDefinition definition;
         definition.fontId = nextId();
+        auto& defined = slots.emplace_back(&font, std::vector<std::pair<uint32_t, GlyphSlot>>{});
         definition.name = font.info.name;
         definition.bold = font.info.bold;
         definition.italic = font.info.italic;
         definition.ascent = font.info.ascent;
         definition.descent = font.info.descent;
         for (const auto& [glyph, pending] : order) {
-            const auto index = static_cast<uint16_t>(definition.glyphs.size());
+            const uint16_t index = u16Field(definition.glyphs.size(), "glyph index");
             definition.glyphs.push_back({&pending->outline, pending->code});
-            font.defined.emplace(glyph,
-                                 GlyphSlot{definition.fontId, index, pending->outline.advance,
-                                           outlineBounds(pending->outline)});
+            defined.second.emplace_back(glyph, GlyphSlot{definition.fontId, index,
+                                                         pending->outline.advance,
+                                                         outlineBounds(pending->outline)});
         }
         bodies.push_back(FontWriter::defineFont3(definition));
-        font.pending.clear();
+    }
+    for (auto& [font, defined] : slots) {
+        font->defined.insert(defined.begin(), defined.end());
+        font->pending.clear();
     }
     return bodies;
 }

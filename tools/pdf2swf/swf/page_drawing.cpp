@@ -1,5 +1,7 @@
 #include "page_drawing.h"
 
+#include "checked_fields.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -12,14 +14,14 @@ constexpr size_t kMaxJoined = 64;
 
 // Appends the styles and parts of `from`, its style indexes moved past those of `to`.
 void join(Shape& to, Shape&& from) {
-    const auto fills = static_cast<uint16_t>(to.fills.size());
-    const auto lines = static_cast<uint16_t>(to.lines.size());
+    const size_t fills = to.fills.size();
+    const size_t lines = to.lines.size();
     to.fills.insert(to.fills.end(), from.fills.begin(), from.fills.end());
     to.lines.insert(to.lines.end(), from.lines.begin(), from.lines.end());
     for (ShapePart& part : from.parts) {
-        part.fill0 = part.fill0 ? static_cast<uint16_t>(part.fill0 + fills) : 0;
-        part.fill1 = part.fill1 ? static_cast<uint16_t>(part.fill1 + fills) : 0;
-        part.line = part.line ? static_cast<uint16_t>(part.line + lines) : 0;
+        part.fill0 = part.fill0 ? u16Field(part.fill0 + fills, "fill style") : 0;
+        part.fill1 = part.fill1 ? u16Field(part.fill1 + fills, "fill style") : 0;
+        part.line = part.line ? u16Field(part.line + lines, "line style") : 0;
         to.parts.push_back(std::move(part));
     }
 }

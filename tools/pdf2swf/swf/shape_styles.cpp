@@ -1,6 +1,7 @@
 #include "shape_styles.h"
 
 #include "bit_writer.h"
+#include "checked_fields.h"
 #include "error.h"
 #include "matrix.h"
 
@@ -17,10 +18,10 @@ void writeCount(BitWriter& out, size_t count) {
         throw Error("shape: more than 65535 styles");
     }
     if (count < 0xFF) {
-        out.u8(static_cast<uint8_t>(count));
+        out.u8(u8Field(count, "style count"));
     } else {
         out.u8(0xFF);
-        out.u16(static_cast<uint16_t>(count));
+        out.u16(u16Field(count, "style count"));
     }
 }
 
@@ -37,17 +38,15 @@ void writeGradient(BitWriter& out, const FillStyle& fill) {
         throw Error("shape: a gradient needs 1 to 15 stops, not " +
                     std::to_string(fill.stops.size()));
     }
-    out.bits(0, 2); // SpreadMode: pad
-    out.bits(0, 2); // InterpolationMode: RGB
-    out.bits(static_cast<uint32_t>(fill.stops.size()), 4);
+    out.bits(0, 2);                                        // SpreadMode: pad
+    out.bits(0, 2);                                        // InterpolationMode: RGB
+    out.bits(static_cast<uint32_t>(fill.stops.size()), 4); // 1 to 15, checked above
     for (const GradientStop& stop : fill.stops) {
         out.u8(stop.ratio);
         writeRgba(out, stop.color);
     }
     if (fill.kind == FillKind::FocalGradient) {
-        // FIXED8: signed 8.8
-        const long focal = std::lround(std::clamp(fill.focalPoint, -1.0, 1.0) * 256);
-        out.u16(static_cast<uint16_t>(static_cast<int16_t>(focal)));
+        out.u16(fixed8Field(std::clamp(fill.focalPoint, -1.0, 1.0), "focal point"));
     }
 }
 
@@ -94,9 +93,7 @@ void writeLineStyles(BitWriter& out, const std::vector<LineStyle>& lines) {
         out.bits(line.noClose ? 1 : 0, 1);
         out.bits(static_cast<uint32_t>(line.cap), 2); // EndCapStyle
         if (line.join == LineJoin::Miter) {
-            // 8.8 fixed point
-            out.u16(
-                static_cast<uint16_t>(std::lround(std::clamp(line.miterLimit, 1.0, 255.0) * 256)));
+            out.u16(ufixed8Field(std::clamp(line.miterLimit, 1.0, 255.0), "miter limit"));
         }
         writeRgba(out, line.color);
     }

@@ -1,10 +1,13 @@
 #include "swf_tag_writer.h"
 
 #include "bit_writer.h"
+#include "checked_fields.h"
 #include "error.h"
 #include "lossless_encoder.h"
+#include "matrix.h"
 #include "movie_sink.h"
 #include "place_object.h"
+#include "rect.h"
 #include "shape_records.h"
 #include "tag_codes.h"
 
@@ -14,45 +17,16 @@
 
 namespace pdf2swf {
 
-namespace {
-
-void writeRect(BitWriter& out, int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax) {
-    const int n = BitWriter::signedBitsNeeded({xMin, xMax, yMin, yMax});
-    out.bits(static_cast<uint32_t>(n), 5);
-    for (int32_t value : {xMin, xMax, yMin, yMax}) {
-        out.signedBits(value, n);
-    }
-    out.align();
-}
-
-// A scale-only MATRIX record; scales are 16.16 fixed point.
-void writeScaleMatrix(BitWriter& out, double scaleX, double scaleY) {
-    const auto fixedX = static_cast<int32_t>(std::lround(scaleX * 65536.0));
-    const auto fixedY = static_cast<int32_t>(std::lround(scaleY * 65536.0));
-    const int scaleBits = BitWriter::signedBitsNeeded({fixedX, fixedY});
-    out.bits(1, 1); // HasScale
-    out.bits(static_cast<uint32_t>(scaleBits), 5);
-    out.signedBits(fixedX, scaleBits);
-    out.signedBits(fixedY, scaleBits);
-    out.bits(0, 1); // HasRotate
-    out.bits(1, 5); // NTranslateBits: one bit each for the zero translation
-    out.signedBits(0, 1);
-    out.signedBits(0, 1);
-    out.align();
-}
-
-} // namespace
-
 void SwfTagWriter::header(const SwfMovieHeader& header) {
     BitWriter out;
     out.u8(header.compressed ? 'C' : 'F');
     out.u8('W');
     out.u8('S');
-    out.u8(static_cast<uint8_t>(header.version));
+    out.u8(u8Field(static_cast<uint64_t>(header.version), "version"));
     out.u32(0);
     writeRect(out, 0, header.widthTwips, 0, header.heightTwips);
-    // Frame rate is 8.8 fixed point.
-    out.u16(static_cast<uint16_t>(std::clamp(std::lround(header.frameRate * 256.0), 1L, 0xFFFFL)));
+    // The smallest rate the field holds stands for any slower one: pacing keeps the time.
+    out.u16(ufixed8Field(std::max(header.frameRate, 1 / 256.0), "frame rate"));
     out.u16(header.frameCount);
     file_.write(out.bytes());
 }
@@ -85,9 +59,9 @@ void SwfTagWriter::defineBitsLossless(uint16_t bitmapId, const PalettedBitmap& b
     BitWriter fields;
     fields.u16(bitmapId);
     fields.u8(3); // BitmapFormat: 8-bit colour-mapped
-    fields.u16(static_cast<uint16_t>(bitmap.width));
-    fields.u16(static_cast<uint16_t>(bitmap.height));
-    fields.u8(static_cast<uint8_t>(bitmap.colors - 1));
+    fields.u16(u16Field(static_cast<uint64_t>(bitmap.width), "bitmap width"));
+    fields.u16(u16Field(static_cast<uint64_t>(bitmap.height), "bitmap height"));
+    fields.u8(u8Field(static_cast<uint64_t>(bitmap.colors - 1), "bitmap colour table"));
     tagHeader(kDefineBitsLossless,
               static_cast<uint32_t>(fields.bytes().size() + bitmap.zlibData.size()), true);
     file_.write(fields.bytes());
@@ -103,7 +77,8 @@ void SwfTagWriter::defineBitmapShape(uint16_t shapeId, uint16_t bitmapId, int32_
     body.u8(1);    // one fill style
     body.u8(0x41); // clipped bitmap, smoothed when scaled
     body.u16(bitmapId);
-    writeScaleMatrix(body, double(widthTwips) / bitmapWidth, double(heightTwips) / bitmapHeight);
+    writeMatrix(body, swfMatrix(double(widthTwips) / bitmapWidth, 0, 0,
+                                double(heightTwips) / bitmapHeight, 0, 0));
     body.u8(0); // no line styles
 
     body.bits(1, 4); // NumFillBits

@@ -1,5 +1,7 @@
 #include "text_layout.h"
 
+#include "checked_fields.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,17 +19,16 @@ struct GlyphForm {
     SwfMatrix matrix; // translation left 0
 };
 
-int32_t fixed(double value) {
-    return static_cast<int32_t>(std::lround(value * kFixedOne));
-}
-
 // The em height and the matrix that, with it, draw the glyph's em square as `g` does. Text
 // that is only scaled keeps the identity matrix: its height rounds to whole twips, an error
-// below half a twip at the em's edge.
+// below half a twip at the em's edge. An em taller than the height field takes the rest of
+// its size into the matrix. Nothing when the glyph is too small to see or its matrix or
+// origin does not fit the record's fields.
 std::optional<GlyphForm> glyphForm(const PlacedGlyph& g) {
     const double height = std::sqrt(std::abs(g.xx * g.yy - g.xy * g.yx));
     if (!std::isfinite(height) || height < 1.0 ||
-        !std::isfinite(g.x + g.y + g.xx + g.xy + g.yx + g.yy)) {
+        !std::isfinite(g.x + g.y + g.xx + g.xy + g.yx + g.yy) || !fittingField(g.x) ||
+        !fittingField(g.y)) {
         return std::nullopt;
     }
     GlyphForm form;
@@ -42,10 +43,11 @@ std::optional<GlyphForm> glyphForm(const PlacedGlyph& g) {
     const bool upright = std::abs(b) < 1e-9 && std::abs(c) < 1e-9 && std::abs(a - 1) <= snap &&
                          std::abs(d - 1) <= snap;
     if (!upright) {
-        form.matrix.scaleX = fixed(a);
-        form.matrix.rotateSkew1 = fixed(b);
-        form.matrix.rotateSkew0 = fixed(c);
-        form.matrix.scaleY = fixed(d);
+        const auto matrix = fittingMatrix(a, c, b, d, 0, 0);
+        if (!matrix) {
+            return std::nullopt;
+        }
+        form.matrix = *matrix;
     }
     return form;
 }
@@ -78,6 +80,11 @@ bool TextRun::shows(const PlacedGlyph& glyph) {
     return glyphForm(glyph).has_value();
 }
 
+bool TextRun::visible(const PlacedGlyph& glyph) {
+    const double height = std::sqrt(std::abs(glyph.xx * glyph.yy - glyph.xy * glyph.yx));
+    return std::isfinite(height) && height >= 1.0;
+}
+
 bool TextRun::accepts(const PlacedGlyph& glyph) const {
     if (glyphs_.empty()) {
         return true;
@@ -94,8 +101,8 @@ void TextRun::add(const PlacedGlyph& glyph) {
     }
     if (glyphs_.empty()) {
         matrix_ = form->matrix;
-        matrix_.translateX = static_cast<int32_t>(std::lround(glyph.x));
-        matrix_.translateY = static_cast<int32_t>(std::lround(glyph.y));
+        matrix_.translateX = twipsField(glyph.x, "text position");
+        matrix_.translateY = twipsField(glyph.y, "text position");
     }
     const auto position = textSpace(matrix_, glyph.x, glyph.y);
     glyphs_.push_back(
@@ -119,14 +126,14 @@ TextDefinition TextRun::layout(const MovieFonts& fonts) const {
             record->glyphs.back().advance = glyph.x - pen;
         }
         const double scale = double(glyph.height) / kGlyphUnitsPerEm;
-        record->glyphs.push_back(
-            {slot.index, static_cast<int32_t>(std::lround(slot.advance * scale))});
+        record->glyphs.push_back({slot.index, twipsField(slot.advance * scale, "glyph advance")});
         pen = glyph.x;
 
-        const GlyphBounds box{glyph.x + static_cast<int32_t>(std::floor(slot.bounds.xMin * scale)),
-                              glyph.x + static_cast<int32_t>(std::ceil(slot.bounds.xMax * scale)),
-                              glyph.y + static_cast<int32_t>(std::floor(slot.bounds.yMin * scale)),
-                              glyph.y + static_cast<int32_t>(std::ceil(slot.bounds.yMax * scale))};
+        const char* field = "text bounds";
+        const GlyphBounds box{twipsField(glyph.x + std::floor(slot.bounds.xMin * scale), field),
+                              twipsField(glyph.x + std::ceil(slot.bounds.xMax * scale), field),
+                              twipsField(glyph.y + std::floor(slot.bounds.yMin * scale), field),
+                              twipsField(glyph.y + std::ceil(slot.bounds.yMax * scale), field)};
         if (!hasBounds) {
             text.bounds = box;
             hasBounds = true;

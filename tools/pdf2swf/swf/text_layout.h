@@ -26,8 +26,11 @@ struct PlacedGlyph {
 // glyph at its own rounded origin, so no error accumulates along a line.
 class TextRun {
 public:
-    // Whether a player could show the glyph at all: an em of a twip or more.
+    // Whether a text can show the glyph: an em of a twip or more, a matrix and an origin
+    // its fields hold.
     static bool shows(const PlacedGlyph& glyph);
+    // Whether the glyph is large enough to be seen at all: an em of a twip or more.
+    static bool visible(const PlacedGlyph& glyph);
     // Whether the glyph can join: the same glyph matrix, and its origin within a record's
     // reach of the first glyph's. An empty run takes any glyph.
     bool accepts(const PlacedGlyph& glyph) const;

@@ -3,6 +3,7 @@
 #include "bit_writer.h"
 #include "error.h"
 #include "matrix.h"
+#include "rect.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -14,15 +15,6 @@ namespace {
 
 // A record counts its glyphs in one byte.
 constexpr size_t kMaxRecordGlyphs = 255;
-
-void writeRect(BitWriter& out, const GlyphBounds& box) {
-    const int n = BitWriter::signedBitsNeeded({box.xMin, box.xMax, box.yMin, box.yMax});
-    out.bits(static_cast<uint32_t>(n), 5);
-    for (int32_t value : {box.xMin, box.xMax, box.yMin, box.yMax}) {
-        out.signedBits(value, n);
-    }
-    out.align();
-}
 
 int16_t offset16(int32_t value) {
     if (value < std::numeric_limits<int16_t>::min() ||
@@ -49,7 +41,7 @@ std::vector<uint8_t> TextWriter::defineText2(const TextDefinition& text) {
 
     BitWriter body;
     body.u16(text.textId);
-    writeRect(body, text.bounds);
+    writeRect(body, text.bounds.xMin, text.bounds.xMax, text.bounds.yMin, text.bounds.yMax);
     writeMatrix(body, text.matrix);
     body.u8(static_cast<uint8_t>(glyphBits));
     body.u8(static_cast<uint8_t>(advanceBits));

@@ -1,6 +1,7 @@
 #include "vector_page_writer.h"
 
 #include "bit_writer.h"
+#include "checked_fields.h"
 #include "define_button2.h"
 #include "define_shape.h"
 #include "error.h"
@@ -37,12 +38,12 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
     }
     size_t texts = 0;
     BitWriter sprite;
-    const auto spriteId = static_cast<uint16_t>(frame.firstId + layers.size());
+    const uint16_t spriteId = u16Field(frame.firstId + layers.size(), "character id");
     sprite.u16(spriteId);
     sprite.u16(1); // FrameCount
     std::vector<uint8_t> control;
     for (size_t i = 0; i < layers.size(); ++i) {
-        const auto id = static_cast<uint16_t>(frame.firstId + i);
+        const uint16_t id = u16Field(frame.firstId + i, "character id");
         if (!layers[i].glyphs.empty()) {
             TextDefinition text = layers[i].text;
             text.textId = id;
@@ -57,16 +58,16 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
         }
         Placement place;
         place.characterId = id;
-        place.depth = static_cast<uint16_t>(i + 1);
+        place.depth = u16Field(i + 1, "depth");
         if (layers[i].clip) {
-            place.clipDepth = static_cast<uint16_t>(layers[i].clipEnd + 1);
+            place.clipDepth = u16Field(layers[i].clipEnd + 1, "clip depth");
         }
         SwfTagWriter::appendTag(control, kPlaceObject2, placeObject2(place));
     }
     const auto& links = drawing.links();
     for (size_t i = 0; i < links.size(); ++i) {
-        const auto shapeId = static_cast<uint16_t>(spriteId + 1 + 2 * i);
-        const auto buttonId = static_cast<uint16_t>(shapeId + 1);
+        const uint16_t shapeId = u16Field(spriteId + 1 + 2 * i, "character id");
+        const uint16_t buttonId = u16Field(shapeId + 1, "character id");
         std::vector<uint8_t> body = defineShape4(shapeId, {links[i].hitArea});
         bytes += body.size();
         swf_.tag(kDefineShape4, body);
@@ -75,7 +76,7 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
         swf_.tag(kDefineButton2, body);
         Placement place;
         place.characterId = buttonId;
-        place.depth = static_cast<uint16_t>(layers.size() + 1 + i);
+        place.depth = u16Field(layers.size() + 1 + i, "depth");
         SwfTagWriter::appendTag(control, kPlaceObject2, placeObject2(place));
     }
     SwfTagWriter::appendTag(control, kShowFrame, {});
