@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz target with libFuzzer under ASan and UBSan (clang, into build/fuzz, only
 # the target and the pdf2swf libraries it links), fuzzes for SECONDS starting from the seed
-# corpus and the inputs that once failed, then runs every input the run kept through the
-# target once more and reads each movie with the strict validator.
+# corpus, then runs every input the run kept through the target once more and reads each
+# movie with the strict validator. (The inputs that once failed, some slow under the
+# sanitizers, are replayed by ctest in the ordinary build.)
 #
 # Usage: fuzz_run.sh SECONDS [--keep-going]
 #   --keep-going  go on after a crash, leak, timeout or memory blow-up (libFuzzer's fork
@@ -38,8 +39,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 status=0
-# New inputs go into the first folder; the regressions are read only.
-"$fuzzer" "${options[@]}" "$run/corpus" "$here/regressions" >"$run/fuzz.log" 2>&1 || status=$?
+"$fuzzer" "${options[@]}" "$run/corpus" >"$run/fuzz.log" 2>&1 || status=$?
 
 # libFuzzer's closing figures; in fork mode only its progress lines "#N: ...".
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$run/fuzz.log" | tail -1)
