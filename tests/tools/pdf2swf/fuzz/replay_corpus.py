@@ -41,7 +41,9 @@ def main():
     args = parser.parse_args()
     files = list(inputs(args.paths))
     with tempfile.TemporaryDirectory(prefix="pdf2swf-fuzz-movies-") as movies:
-        command = [args.target] + (["-runs=0"] if args.libfuzzer else []) + args.paths
+        # libFuzzer would leave its notes on slow inputs in the current folder.
+        engine = ["-runs=0", "-artifact_prefix=%s/" % movies] if args.libfuzzer else []
+        command = [args.target] + engine + args.paths
         result = subprocess.run(command, env=dict(os.environ, PDF2SWF_FUZZ_MOVIES=movies),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                                 errors="replace")
