@@ -11,6 +11,7 @@ packages=(
     pdftk-java poppler-utils python3 python3-yaswfp time xz-utils
     fonts-liberation fonts-dejavu-core
     chromium nodejs python3-numpy python3-pil python3-fonttools fonts-urw-base35
+    clang-14 libclang-rt-14-dev
 )
 # Debian's npm conflicts with Node.js builds that bundle their own; ask for it only when absent.
 command -v npm >/dev/null || packages+=(npm)

@@ -327,7 +327,7 @@ class Validator:
         if index != 0:
             self.problem("FileAttributes is not the first tag")
         flags = r.u32()
-        if flags & ~0x7E:
+        if flags & ~0x7F:
             self.problem("reserved FileAttributes bits set: %#x" % flags)
         self.actionscript3 = bool(flags & 0x08)
 

@@ -244,6 +244,7 @@ class SoundMovies(unittest.TestCase):
             "uncompressed": movie(parts()),
             "zlib": movie(parts(), signature=b"CWS"),
             "lzma": movie(parts(), version=13, signature=b"ZWS"),
+            "network access": movie(with_parts(attributes=tag(69, b"\x01\0\0\0"))),
             # Two SOI..EOI parts (tables, then the image) and the old stray header.
             "jpeg in parts": movie(with_parts(jpeg=tag(21, u16(4) + jpeg_in_parts(),
                                                        long_header=True))),
@@ -297,6 +298,10 @@ class BrokenMovies(unittest.TestCase):
             ("no End", movie(with_parts(end=None)), "no End tag"),
             ("bytes after End", movie(with_parts(end=END + b"\0")), "after the End tag"),
             ("tag of an older version", movie(parts(), version=7), "needs version 8"),
+            ("reserved attribute bit", movie(with_parts(attributes=tag(69, b"\x80\0\0\0"))),
+             "reserved FileAttributes bits set"),
+            ("actions in an ActionScript 3 movie",
+             movie(with_parts(attributes=tag(69, b"\x08\0\0\0"))), "player ignores it"),
             ("zlib length field", movie(parts(), length_delta=-3, signature=b"CWS"),
              "header says"),
             ("stage min above max", b"FWS\x0a" + struct.pack("<I", 8 + 9 + 4 + 2)

@@ -810,6 +810,28 @@ class TextTests(ToolCase):
         self.assertEqual(text, "\ufb01le \ufb02exible")
         self.assertEqual(unicodedata.normalize("NFKC", text), "file flexible")
 
+    def test_glyphs_mapped_to_one_character_keep_codes_of_their_own(self):
+        """A PDF may map two glyphs to one character; players find glyphs by halving a font's
+        code table, so the second takes a private-use code (the movie passes the validator)."""
+        pdf = os.path.join(self.dir, "one_character.pdf")
+        cmap = (b"/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Two "
+                b"def 1 begincodespacerange <00> <FF> endcodespacerange 2 beginbfchar "
+                b"<61> <0066> <62> <0066> endbfchar endcmap CMapName currentdict /CMap "
+                b"defineresource pop end end")
+        font_fixtures.write_objects(pdf, {
+            1: b"<< /Type /Catalog /Pages 2 0 R >>",
+            2: b"<< /Type /Pages /Count 1 /Kids [3 0 R] >>",
+            3: b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+               b"/Resources << /Font << /F1 5 0 R >> >> >>",
+            4: font_fixtures.stream(b"", b"BT /F1 24 Tf 10 40 Td (ab) Tj ET"),
+            5: b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
+            6: font_fixtures.stream(b"", cmap),
+        })
+        glyphs = self.glyphs(self.convert(pdf))
+        chars = sorted(g.char for g in glyphs)
+        self.assertEqual(chars[0], "f")
+        self.assertTrue(0xE000 <= ord(chars[1]) <= 0xF8FF, chars)
+
     def test_each_glyph_is_defined_once_per_movie(self):
         """Later pages add only the glyphs not seen before; a font shared by pages is one
         font of the movie."""

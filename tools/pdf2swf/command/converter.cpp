@@ -2,6 +2,7 @@
 
 #include "checked_fields.h"
 #include "error.h"
+#include "movie_buffer.h"
 #include "movie_file.h"
 #include "ordered_worker.h"
 #include "page_ladder.h"
@@ -129,6 +130,29 @@ void Converter::printPageInfo(std::ostream& out) const {
 void Converter::convert() const {
     requireRegularFile(options_.input);
     const PdfDocument document(options_.input, options_.password);
+    std::error_code ignored;
+    if (std::filesystem::equivalent(options_.input, options_.output, ignored)) {
+        throw Error("the output '" + options_.output + "' is the input PDF itself",
+                    Fault::OutputIsInput);
+    }
+    const Compression compression = compressionOf(options_);
+    MovieFile file(options_.output, compression);
+    const size_t pageCount = write(document, file, compression);
+    file.commit();
+    log_.notice("wrote '" + options_.output + "': " + std::to_string(pageCount) +
+                (pageCount == 1 ? " page, " : " pages, ") + std::to_string(file.length()) +
+                " bytes" + (compression != Compression::None ? " before compression" : ""));
+}
+
+std::vector<uint8_t> Converter::convert(std::vector<char> pdf) const {
+    const PdfDocument document(std::move(pdf), "the PDF in memory");
+    MovieBuffer movie;
+    write(document, movie, Compression::None);
+    return movie.take();
+}
+
+size_t Converter::write(const PdfDocument& document, MovieSink& sink,
+                        Compression compression) const {
     forwardPopplerMessages(log_);
     const std::vector<int> pages = options_.pages.resolve(document.pageCount());
     // A bitmap page takes two character ids (bitmap and shape) out of 65535; a vector page
@@ -139,7 +163,7 @@ void Converter::convert() const {
 
     const double bitmapDpi = options_.zoom * options_.oversample;
     SwfMovieHeader header;
-    header.compression = compressionOf(options_);
+    header.compression = compression;
     header.version = options_.swfVersion;
     const PagePacing pacing(options_.frameRate, options_.stopEveryPage);
     header.frameRate = pacing.headerFrameRate();
@@ -162,13 +186,7 @@ void Converter::convert() const {
         sizes.push_back(size);
     }
 
-    std::error_code ignored;
-    if (std::filesystem::equivalent(options_.input, options_.output, ignored)) {
-        throw Error("the output '" + options_.output + "' is the input PDF itself",
-                    Fault::OutputIsInput);
-    }
-    MovieFile file(options_.output, header.compression);
-    SwfTagWriter swf(file);
+    SwfTagWriter swf(sink);
     swf.header(header);
     swf.fileAttributes();
     swf.setBackgroundColor(0xFF, 0xFF, 0xFF);
@@ -249,10 +267,7 @@ void Converter::convert() const {
     }
     worker.drain();
     swf.end();
-    file.commit();
-    log_.notice("wrote '" + options_.output + "': " + std::to_string(pages.size()) +
-                (pages.size() == 1 ? " page, " : " pages, ") + std::to_string(file.length()) +
-                " bytes" + (header.compression != Compression::None ? " before compression" : ""));
+    return pages.size();
 }
 
 } // namespace pdf2swf

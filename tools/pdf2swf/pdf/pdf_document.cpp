@@ -6,11 +6,13 @@
 #include <PDFDoc.h>
 #include <Page.h>
 #include <SplashOutputDev.h>
+#include <Stream.h>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <splash/SplashBitmap.h>
+#include <utility>
 
 namespace pdf2swf {
 
@@ -64,17 +66,35 @@ PdfDocument::PdfDocument(const std::string& path, const std::string& password)
         secret.emplace(password);
     }
     document_ = std::make_unique<PDFDoc>(std::make_unique<GooString>(path), secret, secret);
+    checkOpened(password);
+}
+
+PdfDocument::PdfDocument(std::vector<char> bytes, const std::string& name)
+    : path_(name)
+    , bytes_(std::move(bytes)) {
+    setUpPoppler();
+    if (bytes_.empty()) {
+        throw Error("'" + name + "' is empty, not a PDF file", Fault::EmptyInput);
+    }
+    takeMessages();
+    // The document owns the stream; the stream only borrows the bytes.
+    document_ = std::make_unique<PDFDoc>(
+        new MemStream(bytes_.data(), 0, static_cast<Goffset>(bytes_.size()), Object(objNull)));
+    checkOpened("");
+}
+
+void PdfDocument::checkOpened(const std::string& password) const {
     if (!document_->isOk() && document_->getErrorCode() != errEncrypted) {
-        throw Error("'" + path + "' is damaged or not a PDF file", Fault::DamagedInput);
+        throw Error("'" + path_ + "' is damaged or not a PDF file", Fault::DamagedInput);
     }
     if (!document_->isOk()) {
-        throw Error("'" + path + "' is encrypted: " +
+        throw Error("'" + path_ + "' is encrypted: " +
                         (password.empty() ? "give its password with -P"
                                           : "the password given with -P is wrong"),
                     Fault::EncryptedInput);
     }
     if (document_->getNumPages() < 1) {
-        throw Error("'" + path + "' is damaged: it has no pages", Fault::DamagedInput);
+        throw Error("'" + path_ + "' is damaged: it has no pages", Fault::DamagedInput);
     }
 }
 

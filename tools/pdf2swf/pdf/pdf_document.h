@@ -22,6 +22,8 @@ struct PageSize {
 class PdfDocument {
 public:
     PdfDocument(const std::string& path, const std::string& password);
+    // The same for a PDF held in memory, which `name` stands for in messages.
+    PdfDocument(std::vector<char> bytes, const std::string& name);
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
@@ -36,7 +38,10 @@ public:
     static std::vector<std::string> takeMessages();
 
 private:
+    void checkOpened(const std::string& password) const;
+
     std::string path_;
+    std::vector<char> bytes_; // what poppler reads, for a PDF held in memory
     std::unique_ptr<PDFDoc> document_;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "movie_sink.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,18 +25,16 @@ inline constexpr int kLzmaFirstVersion = 13;
 // copied into it, since its length field is only known at the end and a pipe cannot seek.
 // Compressed, everything after the 8-byte SWF header streams through zlib or LZMA.
 // The temporary file is removed on every way out, SIGINT, SIGTERM and SIGHUP included.
-class MovieFile {
+class MovieFile : public MovieSink {
 public:
     MovieFile(const std::string& target, Compression compression);
-    ~MovieFile();
+    ~MovieFile() override;
     MovieFile(const MovieFile&) = delete;
     MovieFile& operator=(const MovieFile&) = delete;
 
-    void write(const uint8_t* data, size_t size);
-    void write(const std::vector<uint8_t>& data) { write(data.data(), data.size()); }
-
-    // Bytes written so far, before compression.
-    uint64_t length() const { return length_; }
+    void write(const uint8_t* data, size_t size) override;
+    using MovieSink::write;
+    uint64_t length() const override { return length_; }
 
     // Patches the header's file length field (bytes 4-7) with the uncompressed length (and
     // for LZMA bytes 8-11 with the compressed one), then renames the file into place, or copies it

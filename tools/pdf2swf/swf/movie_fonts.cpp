@@ -5,9 +5,39 @@
 #include "font_writer.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <tuple>
 
 namespace pdf2swf {
+
+// Players find a glyph by halving the code table, so no two glyphs of a font may share a
+// code, which a PDF allows (several glyphs mapped to one character). Each glyph after the
+// first of a code takes a code no glyph of the font has, from the private use area down.
+// `order` is sorted by code; returns whether a code changed.
+bool MovieFonts::giveSharedCodesTheirOwn(std::vector<std::pair<uint32_t, Pending*>>& order) {
+    std::set<uint16_t> used;
+    for (const auto& entry : order) {
+        used.insert(entry.second->code);
+    }
+    uint16_t spare = 0xF8FF;
+    bool changed = false;
+    std::optional<uint16_t> previous;
+    for (auto& entry : order) {
+        const uint16_t code = entry.second->code;
+        if (previous == code) {
+            // A page shows at most 65535 glyphs of a font: some code is always free.
+            while (used.count(spare) != 0) {
+                --spare;
+            }
+            entry.second->code = spare;
+            used.insert(spare);
+            changed = true;
+        }
+        previous = code;
+    }
+    return changed;
+}
 
 MovieFonts::FontKey MovieFonts::addFont(FontInfo info) {
     fonts_.push_back(Font{std::move(info), {}, {}});
@@ -40,14 +70,18 @@ std::vector<std::vector<uint8_t>> MovieFonts::commitPage(const std::function<uin
         if (font.pending.size() > 0xFFFF) {
             throw Error("fonts: a page shows more than 65535 glyphs of one font");
         }
-        std::vector<std::pair<uint32_t, const Pending*>> order;
+        std::vector<std::pair<uint32_t, Pending*>> order;
         order.reserve(font.pending.size());
-        for (const auto& [glyph, pending] : font.pending) {
+        for (auto& [glyph, pending] : font.pending) {
             order.emplace_back(glyph, &pending);
         }
-        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        const auto byCode = [](const auto& a, const auto& b) {
             return std::tie(a.second->code, a.first) < std::tie(b.second->code, b.first);
-        });
+        };
+        std::sort(order.begin(), order.end(), byCode);
+        if (giveSharedCodesTheirOwn(order)) {
+            std::sort(order.begin(), order.end(), byCode);
+        }
 
         FontDefinition definition;
         definition.fontId = nextId();

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pdf2swf {
@@ -57,6 +58,7 @@ private:
         uint16_t code = 0;
         GlyphOutline outline;
     };
+    static bool giveSharedCodesTheirOwn(std::vector<std::pair<uint32_t, Pending*>>& order);
     struct Font {
         FontInfo info;
         std::unordered_map<uint32_t, GlyphSlot> defined;

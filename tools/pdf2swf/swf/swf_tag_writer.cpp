@@ -5,7 +5,7 @@
 #include "error.h"
 #include "lossless_encoder.h"
 #include "matrix.h"
-#include "movie_file.h"
+#include "movie_sink.h"
 #include "place_object.h"
 #include "rect.h"
 #include "shape_records.h"

@@ -19,14 +19,14 @@ struct SwfMovieHeader {
     uint16_t frameCount = 0;
 };
 
-// Writes SWF records to a MovieFile: the header and the few tags a movie of page
+// Writes SWF records to a MovieSink: the header and the few tags a movie of page
 // bitmaps needs. Knows the byte layout, nothing about PDF.
 class SwfTagWriter {
 public:
-    explicit SwfTagWriter(MovieFile& file)
+    explicit SwfTagWriter(MovieSink& file)
         : file_(file) {}
 
-    // The file length field is left 0; MovieFile::commit() fills it in.
+    // The file length field is left 0; the sink fills it in at the end.
     void header(const SwfMovieHeader& header);
     void fileAttributes();
     void setBackgroundColor(uint8_t red, uint8_t green, uint8_t blue);
@@ -57,7 +57,7 @@ public:
 private:
     void tagHeader(uint16_t code, uint32_t length, bool forceLong);
 
-    MovieFile& file_;
+    MovieSink& file_;
 };
 
 } // namespace pdf2swf
