@@ -151,14 +151,16 @@ void printStages(const QString& root, PrintingDialogs& dialogs) {
     const double gathering = milliseconds(timer);
     timer.restart();
     QList<QPair<QString, platform::ListedFile>> files;
-    for (const QString& folder : folders)
+    for (const QString& folder : folders) {
+        const QString prefix = ScannedFolderPrefix(folder.chopped(1));
         for (const auto& file : ListFilesWithAttributes(folder.chopped(1), QStringLiteral("*.pdf")))
-            files.append({folder.chopped(1), file});
+            files.append({prefix, file});
+    }
     const double listing = milliseconds(timer);
     timer.restart();
     StepGuard guard(dialogs, QStringLiteral("in bench "));
-    for (const auto& [folder, file] : files)
-        AdmittedFolderFile(folder, file, guard);
+    for (const auto& [prefix, file] : files)
+        AdmittedFolderFile(prefix, file, guard);
     const double admitting = milliseconds(timer);
     std::printf("  gathering %d folders %.1f ms, listing files %.1f ms, admitting %.1f ms\n",
                 static_cast<int>(folders.size()), gathering, listing, admitting);

@@ -29,10 +29,35 @@ namespace {
                         QStringLiteral("Path not found: %1").arg(path));
 }
 
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char16_t foldedAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+}
+
+// Qt's case-blind comparison, answered without it while the names differ in ASCII characters:
+// most names of a large folder do.
+int compareBlind(QStringView a, QStringView b) {
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive);
+        if (foldedAscii(x) != foldedAscii(y))
+            return foldedAscii(x) < foldedAscii(y) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 // Listings come out in one order on every platform and file system: case-blind, ties in
 // code-point order.
 bool listedBefore(const QString& a, const QString& b) {
-    const int blind = a.compare(b, Qt::CaseInsensitive);
+    const int blind = compareBlind(a, b);
     return blind != 0 ? blind < 0 : a.toUcs4() < b.toUcs4();
 }
 
@@ -69,21 +94,32 @@ Wildcard::Wildcard(const QString& pattern)
         m_folded += foldedAt(pattern, i);
 }
 
+namespace {
+
+// The text of a name as case-folded code points.
+struct Utf16Text {
+    QStringView text;
+    qsizetype size() const { return text.size(); }
+    char32_t folded(qsizetype& i) const { return foldedAt(text, i); }
+};
+
+struct AsciiText {
+    QLatin1StringView text;
+    qsizetype size() const { return text.size(); }
+    char32_t folded(qsizetype& i) const { return foldedAscii(text[i++].unicode()); }
+};
+
 // Matched by case-folded code points, "*" by going back to the last star when the rest fails:
 // linear for the usual one-star patterns, with no expression engine and nothing allocated per
 // name of a large listing.
-bool Wildcard::matches(const QString& name) const {
-    if (m_everything)
-        return true;
-    const QStringView text(name);
-    const std::u32string& pattern = m_folded;
+template <typename Text> bool matchFolded(const std::u32string& pattern, const Text& text) {
     qsizetype t = 0;
     size_t p = 0;
     size_t starP = std::u32string::npos;
     qsizetype starT = 0;
     while (t < text.size()) {
         qsizetype next = t;
-        const char32_t c = foldedAt(text, next);
+        const char32_t c = text.folded(next);
         if (p < pattern.size() && pattern[p] == U'*') {
             starP = ++p;
             starT = t;
@@ -91,7 +127,7 @@ bool Wildcard::matches(const QString& name) const {
             t = next;
             ++p;
         } else if (starP != std::u32string::npos) {
-            foldedAt(text, starT);
+            text.folded(starT);
             t = starT;
             p = starP;
         } else {
@@ -103,7 +139,20 @@ bool Wildcard::matches(const QString& name) const {
     return p == pattern.size();
 }
 
+} // namespace
+
+bool Wildcard::matches(const QString& name) const {
+    return m_everything || matchFolded(m_folded, Utf16Text{name});
+}
+
+bool Wildcard::matches(QLatin1StringView asciiName) const {
+    return m_everything || matchFolded(m_folded, AsciiText{asciiName});
+}
+
+// Every narrow encoding carries ASCII, so most names need no round trip.
 bool CanCarryInNarrowEncoding(const QString& name) {
+    if (isAscii(name))
+        return true;
     if (name.contains(QChar::ReplacementCharacter))
         return false;
     return QFile::decodeName(QFile::encodeName(name)) == name;
@@ -307,17 +356,25 @@ QList<ListedFile> ListReadableFiles(const QString& folder, const QString& patter
     while (const dirent* entry = ::readdir(dir)) {
         if (isDots(entry->d_name))
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        // Decoded from the file system, it carries back unchanged unless decoding replaced a byte.
-        if (!wildcard.matches(name) || name.contains(QChar::ReplacementCharacter))
-            continue;
+        // An ASCII name is matched as it stands and decoded only when it is kept. Any other is
+        // decoded first: it carries back unchanged unless decoding replaced a byte.
+        const QLatin1StringView bytes(entry->d_name);
+        QString name;
+        if (QtPrivate::isAscii(bytes)) {
+            if (!wildcard.matches(bytes))
+                continue;
+        } else {
+            name = QFile::decodeName(entry->d_name);
+            if (!wildcard.matches(name) || name.contains(QChar::ReplacementCharacter))
+                continue;
+        }
         const EntryType type = typeOf(::dirfd(dir), entry);
         if (type.kind != EntryType::Regular)
             continue;
         const auto attributes =
             readableFileAttributes(::dirfd(dir), entry->d_name, type.link, entry->d_name[0] == '.');
         if (attributes)
-            files.append({name, *attributes});
+            files.append({name.isNull() ? QString(bytes) : name, *attributes});
     }
     ::closedir(dir);
     sortFiles(files);

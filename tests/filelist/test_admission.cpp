@@ -172,7 +172,7 @@ private:
         StepGuard guard(dialogs, "in test ");
         for (const platform::ListedFile& file : ListFilesWithAttributes(folder, "*.*"))
             if (file.name == name)
-                return AdmittedFolderFile(folder, file, guard);
+                return AdmittedFolderFile(ScannedFolderPrefix(folder), file, guard);
         return {};
     }
 };

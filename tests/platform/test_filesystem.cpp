@@ -192,15 +192,18 @@ private slots:
     void listingIsSorted() {
         QTemporaryDir dir;
         for (const char* name : {"sixty", "Beta", "letter", "10", "landscape", "beta", "Zulu",
-                                 "seven", "_x", "one", "9", "alpha"}) {
-            QFile file(dir.filePath(QString::fromLatin1(name)));
+                                 "seven", "_x", "one", "9", "alpha", "\xc3\x89t\xc3\xa9",
+                                 "z\xc3\xa8"
+                                 "bre"}) {
+            QFile file(dir.filePath(QString::fromUtf8(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         for (const char* name : {"gamma", "beta-dir", "Alpha-dir", "alpha-dir", "Gamma"})
             QVERIFY(QDir(dir.path()).mkdir(QString::fromLatin1(name)));
         QCOMPARE(ListDirectory(dir.path(), QStringLiteral("*"), EntryKind::Files),
                  (QStringList{"10", "9", "_x", "alpha", "Beta", "beta", "landscape", "letter",
-                              "one", "seven", "sixty", "Zulu"}));
+                              "one", "seven", "sixty", "Zulu", QStringLiteral("zèbre"),
+                              QStringLiteral("Été")}));
         QCOMPARE(ListDirectory(dir.path(), QStringLiteral("*"), EntryKind::Folders),
                  (QStringList{"Alpha-dir", "alpha-dir", "beta-dir", "Gamma", "gamma"}));
     }
@@ -231,12 +234,17 @@ private slots:
             << QStringLiteral("*.été") << QStringLiteral("Été.ÉTÉ") << true;
         QTest::newRow("question is one character beyond the BMP")
             << "?.pdf" << QStringLiteral("\U0001F600.pdf") << true;
+        QTest::newRow("a pattern character that folds to ASCII")
+            << QStringLiteral("*.\u212A") << "x.K" << true;
     }
+    // An ASCII name, matched without decoding, answers as its decoded text does.
     void wildcards() {
         QFETCH(QString, pattern);
         QFETCH(QString, name);
         QFETCH(bool, matches);
         QCOMPARE(Wildcard(pattern).matches(name), matches);
+        if (QtPrivate::isAscii(name))
+            QCOMPARE(Wildcard(pattern).matches(QLatin1StringView(name.toLatin1())), matches);
     }
 
     void removal() {
