@@ -187,6 +187,39 @@ private slots:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
+    // The listing of a folder's sub-folders is kept for the listing of its files that follows,
+    // which must still see every file added, removed or renamed in between: in a folder left
+    // unchanged for a while (whose listing is kept), and in one changed just before the first
+    // listing, where a change after it may carry the same coarse time stamp.
+    void filesListedAfterTheFoldersSeeChangesInBetween_data() {
+        QTest::addColumn<bool>("aged");
+        QTest::newRow("folder unchanged for a while") << true;
+        QTest::newRow("folder changed just before") << false;
+    }
+    void filesListedAfterTheFoldersSeeChangesInBetween() {
+        QFETCH(bool, aged);
+        QTemporaryDir dir;
+        const auto make = [&](const char* name) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        };
+        for (const char* name : {"kept.pdf", "removed.pdf", "renamed.pdf"})
+            make(name);
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        if (aged)
+            QTest::qSleep(3100);
+        QCOMPARE(ListDirectory(dir.path(), QStringLiteral("*"), EntryKind::Folders),
+                 QStringList{"sub"});
+        make("added.pdf");
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("removed.pdf"))));
+        QVERIFY(QFile::rename(dir.filePath(QStringLiteral("renamed.pdf")),
+                              dir.filePath(QStringLiteral("new-name.pdf"))));
+        QStringList names;
+        for (const ListedFile& file : ListReadableFiles(dir.path(), QStringLiteral("*.pdf")))
+            names.append(file.name);
+        QCOMPARE(names, (QStringList{"added.pdf", "kept.pdf", "new-name.pdf"}));
+    }
+
     // Whatever order the file system keeps them in, files and folders alike come sorted
     // case-blind, ties in code-point order.
     void listingIsSorted() {
