@@ -4,6 +4,7 @@
 #include "filelist/ListFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/PlatformError.h"
+#include "support/PathHelpers.h"
 #include "support/StepGuard.h"
 #include "testlib/ScriptedDialogs.h"
 
@@ -152,6 +153,19 @@ private slots:
         QCOMPARE(admittedFrom(tree.root() + '/', name, dialogs),
                  admitted ? tree.path(name) : QString());
         QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    // A folder's part is normalized once for all its files: joined to a name it gives what
+    // normalizing the whole joined path gives, whatever runs of separators the folder holds.
+    void scannedPathsAreNormalizedOnce_data() {
+        QTest::addColumn<QString>("folder");
+        for (const char* folder : {"/t/a", "/t/a/", "/t//a", "/t///a", "/t/a///", "//t/a"})
+            QTest::newRow(folder) << QString::fromLatin1(folder);
+    }
+    void scannedPathsAreNormalizedOnce() {
+        QFETCH(QString, folder);
+        const QString name = QStringLiteral("n.pdf");
+        QCOMPARE(ScannedFolderPrefix(folder) + name, NormalizeBackslashes(folder + '/' + name));
     }
 
     // Hidden but read-only makes 35, which is not skipped. Root may write anything, so only an
