@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -151,14 +152,16 @@ void printStages(const QString& root, PrintingDialogs& dialogs) {
     const double gathering = milliseconds(timer);
     timer.restart();
     QList<QPair<QString, platform::ListedFile>> files;
-    for (const QString& folder : folders)
+    for (const QString& folder : folders) {
+        const QString prefix = ScannedFolderPrefix(folder.chopped(1));
         for (const auto& file : ListFilesWithAttributes(folder.chopped(1), QStringLiteral("*.pdf")))
-            files.append({folder.chopped(1), file});
+            files.append({prefix, file});
+    }
     const double listing = milliseconds(timer);
     timer.restart();
     StepGuard guard(dialogs, QStringLiteral("in bench "));
-    for (const auto& [folder, file] : files)
-        AdmittedFolderFile(folder, file, guard);
+    for (const auto& [prefix, file] : files)
+        AdmittedFolderFile(prefix, file, guard);
     const double admitting = milliseconds(timer);
     std::printf("  gathering %d folders %.1f ms, listing files %.1f ms, admitting %.1f ms\n",
                 static_cast<int>(folders.size()), gathering, listing, admitting);
@@ -181,6 +184,9 @@ int main(int argc, char* argv[]) {
     std::printf("tree: %d folders below the chosen one, %d files, made in %.0f ms\n", folders,
                 folders * FilesPerFolder, milliseconds(timer));
 
+    // A folder's reading is used again for its files only when the folder has not changed in
+    // the last seconds, as most of a tree the user chooses has not; the fresh tree is let age.
+    QThread::sleep(3);
     int found = 0;
     timeFind(tree.path(), found); // warms the file system's caches for both
     Timing bestFind;
@@ -199,7 +205,8 @@ int main(int argc, char* argv[]) {
                 bestFind.elapsed, bestFind.processor, found);
     std::printf("folder adder core:           %8.1f ms (processor %.1f ms), %d files admitted\n",
                 bestCore.elapsed, bestCore.processor, admitted);
-    std::printf("ratio to find (goal <= 3):   %8.1f x elapsed, %.1f x processor time\n",
+    std::printf("folder adder core / find (goal <= 3): %.1f x elapsed, %.1f x processor time "
+                "(the steadier on a busy machine)\n",
                 bestCore.elapsed / bestFind.elapsed, bestCore.processor / bestFind.processor);
     std::printf("  longest wait of events:    %8lld ms\n", static_cast<long long>(coreStall));
     printStages(tree.path(), dialogs);

@@ -17,15 +17,19 @@ constexpr int ArchiveAndHidden = platform::Archive | platform::Hidden;
 
 } // namespace
 
-QString AdmittedFolderFile(const QString& folder, const platform::ListedFile& file,
+QString ScannedFolderPrefix(const QString& folder) {
+    return NormalizeBackslashes(folder + QDir::separator());
+}
+
+QString AdmittedFolderFile(const QString& prefix, const platform::ListedFile& file,
                            StepGuard& guard) {
     if (guard.testToLeave(126, [&] { return file.name.startsWith(QLatin1Char('~')); }))
         return {};
     QString path;
-    guard.step(128, [&] { path = folder + QDir::separator() + file.name; });
+    guard.step(128, [&] { path = prefix + file.name; });
     if (guard.testToLeave(132, [&] { return file.attributes == ArchiveAndHidden; }))
         return {};
-    return NormalizeBackslashes(path);
+    return path;
 }
 
 int AppendFolderFiles(FileList& list, const QStringList& folders, const QString& pattern,
@@ -38,8 +42,10 @@ int AppendFolderFiles(FileList& list, const QStringList& folders, const QString&
         listed += static_cast<int>(files.size());
         // A folder's files join the list together: one insertion for the view to lay out.
         QStringList admitted;
+        admitted.reserve(files.size());
+        const QString prefix = ScannedFolderPrefix(folder);
         for (const platform::ListedFile& file : files) {
-            const QString path = AdmittedFolderFile(folder, file, guard);
+            const QString path = AdmittedFolderFile(prefix, file, guard);
             if (!path.isEmpty())
                 admitted.append(path);
             pump.letEventsRun();

@@ -11,11 +11,16 @@ class EventPump;
 class FileList;
 class StepGuard;
 
+// What the paths of a scanned folder's files begin with: the folder and a separator, passed
+// through NormalizeBackslashes. A file name holds no separator, so a path joined to it needs
+// nothing more.
+QString ScannedFolderPrefix(const QString& folder);
+
 // The path under which a file that a folder scan listed (the listing has left out what cannot
 // be opened) joins the list, or the empty text when the file is left out: a name beginning with
 // "~", or attributes that are exactly archive and hidden. Each step runs under the guard with
 // its label.
-QString AdmittedFolderFile(const QString& folder, const platform::ListedFile& file,
+QString AdmittedFolderFile(const QString& prefix, const platform::ListedFile& file,
                            StepGuard& guard);
 
 // Appends the admitted files of each gathered folder (each ending with a separator) that

@@ -9,6 +9,10 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -17,6 +21,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -29,10 +34,35 @@ namespace {
                         QStringLiteral("Path not found: %1").arg(path));
 }
 
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char16_t foldedAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+}
+
+// Qt's case-blind comparison, answered without it while the names differ in ASCII characters:
+// most names of a large folder do.
+int compareBlind(QStringView a, QStringView b) {
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive);
+        if (foldedAscii(x) != foldedAscii(y))
+            return foldedAscii(x) < foldedAscii(y) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 // Listings come out in one order on every platform and file system: case-blind, ties in
 // code-point order.
 bool listedBefore(const QString& a, const QString& b) {
-    const int blind = a.compare(b, Qt::CaseInsensitive);
+    const int blind = compareBlind(a, b);
     return blind != 0 ? blind < 0 : a.toUcs4() < b.toUcs4();
 }
 
@@ -69,21 +99,32 @@ Wildcard::Wildcard(const QString& pattern)
         m_folded += foldedAt(pattern, i);
 }
 
+namespace {
+
+// The text of a name as case-folded code points.
+struct Utf16Text {
+    QStringView text;
+    qsizetype size() const { return text.size(); }
+    char32_t folded(qsizetype& i) const { return foldedAt(text, i); }
+};
+
+struct AsciiText {
+    QLatin1StringView text;
+    qsizetype size() const { return text.size(); }
+    char32_t folded(qsizetype& i) const { return foldedAscii(text[i++].unicode()); }
+};
+
 // Matched by case-folded code points, "*" by going back to the last star when the rest fails:
 // linear for the usual one-star patterns, with no expression engine and nothing allocated per
 // name of a large listing.
-bool Wildcard::matches(const QString& name) const {
-    if (m_everything)
-        return true;
-    const QStringView text(name);
-    const std::u32string& pattern = m_folded;
+template <typename Text> bool matchFolded(const std::u32string& pattern, const Text& text) {
     qsizetype t = 0;
     size_t p = 0;
     size_t starP = std::u32string::npos;
     qsizetype starT = 0;
     while (t < text.size()) {
         qsizetype next = t;
-        const char32_t c = foldedAt(text, next);
+        const char32_t c = text.folded(next);
         if (p < pattern.size() && pattern[p] == U'*') {
             starP = ++p;
             starT = t;
@@ -91,7 +132,7 @@ bool Wildcard::matches(const QString& name) const {
             t = next;
             ++p;
         } else if (starP != std::u32string::npos) {
-            foldedAt(text, starT);
+            text.folded(starT);
             t = starT;
             p = starP;
         } else {
@@ -103,7 +144,20 @@ bool Wildcard::matches(const QString& name) const {
     return p == pattern.size();
 }
 
+} // namespace
+
+bool Wildcard::matches(const QString& name) const {
+    return m_everything || matchFolded(m_folded, Utf16Text{name});
+}
+
+bool Wildcard::matches(QLatin1StringView asciiName) const {
+    return m_everything || matchFolded(m_folded, AsciiText{asciiName});
+}
+
+// Every narrow encoding carries ASCII, so most names need no round trip.
 bool CanCarryInNarrowEncoding(const QString& name) {
+    if (isAscii(name))
+        return true;
     if (name.contains(QChar::ReplacementCharacter))
         return false;
     return QFile::decodeName(QFile::encodeName(name)) == name;
@@ -207,17 +261,164 @@ bool CanOpenForReading(const QString& path) {
 
 namespace {
 
-// The folder's name is encoded once: it carries when it decodes back to itself.
-DIR* openListing(const QString& folder) {
-    const QByteArray name = native(folder);
-    if (folder.isEmpty() || folder.contains(QChar::ReplacementCharacter) ||
-        QFile::decodeName(name) != folder)
-        throwNotFound(folder);
-    DIR* dir = ::opendir(name.constData());
-    if (!dir)
-        throw PlatformError::fromErrno(errno, folder);
-    return dir;
+bool isDots(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
+
+// A folder's entries, "." and ".." left out: each name (followed by a NUL) with the file type
+// the listing gave it.
+struct Entries {
+    struct Entry {
+        size_t name;
+        unsigned char type;
+    };
+    std::string names;
+    std::vector<Entry> entries;
+};
+
+// A folder open for listing. Its entries are read at most once per scan: the files of a folder
+// are listed just after its sub-folders were gathered, so the reading of the gathering is kept
+// and used again while the folder has not changed since. A change of the folder's entries
+// changes its modification and change times; the times are trusted only when they are older
+// than the reading by more than the coarsest time stamps of file systems (two seconds), so that
+// a change made just after the reading cannot carry the same time stamp.
+class Listing {
+public:
+    // The folder's name is encoded once: it carries when it decodes back to itself.
+    explicit Listing(const QString& folder) {
+        const QByteArray name = native(folder);
+        if (folder.isEmpty() || folder.contains(QChar::ReplacementCharacter) ||
+            QFile::decodeName(name) != folder)
+            throwNotFound(folder);
+        m_fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0 || ::fstat(m_fd, &m_stat) != 0) {
+            const int error = errno;
+            close();
+            throw PlatformError::fromErrno(error, folder);
+        }
+    }
+    ~Listing() {
+        if (m_dir)
+            ::closedir(m_dir);
+        else
+            close();
+    }
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+
+    int fd() const { return m_fd; }
+
+    // The entries as they stand: read now, or the reading kept from before when the folder
+    // has not changed since. keep: whether a later listing of the folder may use this one.
+    Entries entries(bool keep, const QString& folder) {
+        Kept& kept = keptReadings();
+        if (std::optional<Reading> reading = kept.take(key())) {
+            if (unchanged(reading->stat)) {
+                if (keep)
+                    kept.add(key(), *reading);
+                return std::move(reading->entries);
+            }
+        }
+        timespec before{};
+        ::clock_gettime(CLOCK_REALTIME, &before);
+        Entries read = readEntries(folder);
+        if (keep && olderThanReading(before))
+            kept.add(key(), {m_stat, read});
+        return read;
+    }
+
+private:
+    struct Reading {
+        struct stat stat;
+        Entries entries;
+    };
+    using Key = std::pair<dev_t, ino_t>;
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return std::hash<ino_t>()(key.second) ^ key.first;
+        }
+    };
+
+    static constexpr time_t TimeStampMargin = 2;
+
+    // The readings kept, by folder identity. Readings that a gathering kept but whose files
+    // were never listed go, all together, once the kept entries would pass a limit.
+    class Kept {
+    public:
+        std::optional<Reading> take(const Key& key) {
+            const auto found = m_readings.find(key);
+            if (found == m_readings.end())
+                return std::nullopt;
+            Reading reading = std::move(found->second);
+            m_readings.erase(found);
+            m_entries -= reading.entries.entries.size();
+            return reading;
+        }
+        void add(const Key& key, Reading reading) {
+            const size_t count = reading.entries.entries.size();
+            if (m_entries + count > Limit) {
+                m_readings.clear();
+                m_entries = 0;
+            }
+            if (count > Limit)
+                return;
+            m_entries += count;
+            m_readings.insert_or_assign(key, std::move(reading));
+        }
+
+    private:
+        static constexpr size_t Limit = 1'000'000;
+        std::unordered_map<Key, Reading, KeyHash> m_readings;
+        size_t m_entries = 0;
+    };
+
+    static Kept& keptReadings() {
+        thread_local Kept kept;
+        return kept;
+    }
+
+    Key key() const { return {m_stat.st_dev, m_stat.st_ino}; }
+
+    static bool same(const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    }
+
+    bool unchanged(const struct stat& then) const {
+        return same(then.st_mtim, m_stat.st_mtim) && same(then.st_ctim, m_stat.st_ctim);
+    }
+
+    bool olderThanReading(const timespec& reading) const {
+        const time_t limit = reading.tv_sec - TimeStampMargin;
+        return m_stat.st_mtim.tv_sec < limit && m_stat.st_ctim.tv_sec < limit;
+    }
+
+    // The directory stream takes the descriptor over; it stays open for the tests of the
+    // entries, which name them relative to it.
+    Entries readEntries(const QString& folder) {
+        m_dir = ::fdopendir(m_fd);
+        if (!m_dir)
+            throw PlatformError::fromErrno(errno, folder);
+        Entries read;
+        while (const dirent* entry = ::readdir(m_dir)) {
+            if (isDots(entry->d_name))
+                continue;
+            read.entries.push_back({read.names.size(), entry->d_type});
+            read.names.append(entry->d_name);
+            read.names.push_back('\0');
+        }
+        return read;
+    }
+
+    void close() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    int m_fd = -1;
+    DIR* m_dir = nullptr;
+    struct stat m_stat {};
+};
 
 // What an entry of a listing is, links followed: told by the listing itself where it can, so
 // that most entries need no look at the file.
@@ -232,8 +433,8 @@ EntryType::Kind kindOf(mode_t mode) {
                            : EntryType::Other;
 }
 
-EntryType typeOf(int dir, const dirent* entry) {
-    switch (entry->d_type) {
+EntryType typeOf(int dir, const char* name, unsigned char listedType) {
+    switch (listedType) {
     case DT_DIR:
         return {EntryType::Folder, false};
     case DT_REG:
@@ -245,21 +446,17 @@ EntryType typeOf(int dir, const dirent* entry) {
         return {EntryType::Other, false};
     }
     struct stat st {};
-    bool link = entry->d_type == DT_LNK;
+    bool link = listedType == DT_LNK;
     if (!link) {
-        if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             return {EntryType::Other, false};
         link = S_ISLNK(st.st_mode);
         if (!link)
             return {kindOf(st.st_mode), false};
     }
-    if (::fstatat(dir, entry->d_name, &st, 0) != 0)
+    if (::fstatat(dir, name, &st, 0) != 0)
         return {EntryType::Other, true};
     return {kindOf(st.st_mode), true};
-}
-
-bool isDots(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 // The attributes FileAttributes gives a regular file, or nothing when CanOpenForReading would
@@ -280,46 +477,53 @@ std::optional<int> readableFileAttributes(int dir, const char* name, bool link, 
 
 } // namespace
 
+// Kept for the listing of the folder's files that follows a gathering of folders.
 QStringList ListDirectory(const QString& folder, const QString& pattern, EntryKind kind) {
-    DIR* dir = openListing(folder);
+    Listing listing(folder);
+    const Entries read = listing.entries(true, folder);
     const Wildcard wildcard(pattern);
     const bool folders = kind == EntryKind::Folders;
     QStringList names;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (isDots(entry->d_name))
-            continue;
-        const bool isFolder = typeOf(::dirfd(dir), entry).kind == EntryType::Folder;
+    for (const Entries::Entry& entry : read.entries) {
+        const char* bytes = read.names.data() + entry.name;
+        const bool isFolder = typeOf(listing.fd(), bytes, entry.type).kind == EntryType::Folder;
         if (isFolder != folders)
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = QFile::decodeName(bytes);
         if (wildcard.matches(name))
             names.append(name);
     }
-    ::closedir(dir);
     sortNames(names);
     return names;
 }
 
 QList<ListedFile> ListReadableFiles(const QString& folder, const QString& pattern) {
-    DIR* dir = openListing(folder);
+    Listing listing(folder);
+    const Entries read = listing.entries(false, folder);
     const Wildcard wildcard(pattern);
     QList<ListedFile> files;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (isDots(entry->d_name))
-            continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        // Decoded from the file system, it carries back unchanged unless decoding replaced a byte.
-        if (!wildcard.matches(name) || name.contains(QChar::ReplacementCharacter))
-            continue;
-        const EntryType type = typeOf(::dirfd(dir), entry);
+    for (const Entries::Entry& entry : read.entries) {
+        const char* entryName = read.names.data() + entry.name;
+        // An ASCII name is matched as it stands and decoded only when it is kept. Any other is
+        // decoded first: it carries back unchanged unless decoding replaced a byte.
+        const QLatin1StringView bytes(entryName);
+        QString name;
+        if (QtPrivate::isAscii(bytes)) {
+            if (!wildcard.matches(bytes))
+                continue;
+        } else {
+            name = QFile::decodeName(entryName);
+            if (!wildcard.matches(name) || name.contains(QChar::ReplacementCharacter))
+                continue;
+        }
+        const EntryType type = typeOf(listing.fd(), entryName, entry.type);
         if (type.kind != EntryType::Regular)
             continue;
         const auto attributes =
-            readableFileAttributes(::dirfd(dir), entry->d_name, type.link, entry->d_name[0] == '.');
+            readableFileAttributes(listing.fd(), entryName, type.link, entryName[0] == '.');
         if (attributes)
-            files.append({name, *attributes});
+            files.append({name.isNull() ? QString(bytes) : name, *attributes});
     }
-    ::closedir(dir);
     sortFiles(files);
     return files;
 }

@@ -66,6 +66,8 @@ class Wildcard {
 public:
     explicit Wildcard(const QString& pattern);
     bool matches(const QString& name) const;
+    // The same for a name of ASCII characters only, which needs no decoding.
+    bool matches(QLatin1StringView asciiName) const;
 
 private:
     bool m_everything;

@@ -4,6 +4,7 @@
 #include "filelist/ListFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/PlatformError.h"
+#include "support/PathHelpers.h"
 #include "support/StepGuard.h"
 #include "testlib/ScriptedDialogs.h"
 
@@ -154,6 +155,19 @@ private slots:
         QVERIFY(dialogs.shown.isEmpty());
     }
 
+    // A folder's part is normalized once for all its files: joined to a name it gives what
+    // normalizing the whole joined path gives, whatever runs of separators the folder holds.
+    void scannedPathsAreNormalizedOnce_data() {
+        QTest::addColumn<QString>("folder");
+        for (const char* folder : {"/t/a", "/t/a/", "/t//a", "/t///a", "/t/a///", "//t/a"})
+            QTest::newRow(folder) << QString::fromLatin1(folder);
+    }
+    void scannedPathsAreNormalizedOnce() {
+        QFETCH(QString, folder);
+        const QString name = QStringLiteral("n.pdf");
+        QCOMPARE(ScannedFolderPrefix(folder) + name, NormalizeBackslashes(folder + '/' + name));
+    }
+
     // Hidden but read-only makes 35, which is not skipped. Root may write anything, so only an
     // ordinary user sees a read-only file.
     void hiddenReadOnlyFileIsAdmitted() {
@@ -172,7 +186,7 @@ private:
         StepGuard guard(dialogs, "in test ");
         for (const platform::ListedFile& file : ListFilesWithAttributes(folder, "*.*"))
             if (file.name == name)
-                return AdmittedFolderFile(folder, file, guard);
+                return AdmittedFolderFile(ScannedFolderPrefix(folder), file, guard);
         return {};
     }
 };

@@ -187,20 +187,56 @@ private slots:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
+    // The listing of a folder's sub-folders is kept for the listing of its files that follows,
+    // which must still see every file added, removed or renamed in between: in a folder left
+    // unchanged for a while (whose listing is kept), and in one changed just before the first
+    // listing, where a change after it may carry the same coarse time stamp.
+    void filesListedAfterTheFoldersSeeChangesInBetween_data() {
+        QTest::addColumn<bool>("aged");
+        QTest::newRow("folder unchanged for a while") << true;
+        QTest::newRow("folder changed just before") << false;
+    }
+    void filesListedAfterTheFoldersSeeChangesInBetween() {
+        QFETCH(bool, aged);
+        QTemporaryDir dir;
+        const auto make = [&](const char* name) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        };
+        for (const char* name : {"kept.pdf", "removed.pdf", "renamed.pdf"})
+            make(name);
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        if (aged)
+            QTest::qSleep(3100);
+        QCOMPARE(ListDirectory(dir.path(), QStringLiteral("*"), EntryKind::Folders),
+                 QStringList{"sub"});
+        make("added.pdf");
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("removed.pdf"))));
+        QVERIFY(QFile::rename(dir.filePath(QStringLiteral("renamed.pdf")),
+                              dir.filePath(QStringLiteral("new-name.pdf"))));
+        QStringList names;
+        for (const ListedFile& file : ListReadableFiles(dir.path(), QStringLiteral("*.pdf")))
+            names.append(file.name);
+        QCOMPARE(names, (QStringList{"added.pdf", "kept.pdf", "new-name.pdf"}));
+    }
+
     // Whatever order the file system keeps them in, files and folders alike come sorted
     // case-blind, ties in code-point order.
     void listingIsSorted() {
         QTemporaryDir dir;
         for (const char* name : {"sixty", "Beta", "letter", "10", "landscape", "beta", "Zulu",
-                                 "seven", "_x", "one", "9", "alpha"}) {
-            QFile file(dir.filePath(QString::fromLatin1(name)));
+                                 "seven", "_x", "one", "9", "alpha", "\xc3\x89t\xc3\xa9",
+                                 "z\xc3\xa8"
+                                 "bre"}) {
+            QFile file(dir.filePath(QString::fromUtf8(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         for (const char* name : {"gamma", "beta-dir", "Alpha-dir", "alpha-dir", "Gamma"})
             QVERIFY(QDir(dir.path()).mkdir(QString::fromLatin1(name)));
         QCOMPARE(ListDirectory(dir.path(), QStringLiteral("*"), EntryKind::Files),
                  (QStringList{"10", "9", "_x", "alpha", "Beta", "beta", "landscape", "letter",
-                              "one", "seven", "sixty", "Zulu"}));
+                              "one", "seven", "sixty", "Zulu", QStringLiteral("zèbre"),
+                              QStringLiteral("Été")}));
         QCOMPARE(ListDirectory(dir.path(), QStringLiteral("*"), EntryKind::Folders),
                  (QStringList{"Alpha-dir", "alpha-dir", "beta-dir", "Gamma", "gamma"}));
     }
@@ -231,12 +267,17 @@ private slots:
             << QStringLiteral("*.été") << QStringLiteral("Été.ÉTÉ") << true;
         QTest::newRow("question is one character beyond the BMP")
             << "?.pdf" << QStringLiteral("\U0001F600.pdf") << true;
+        QTest::newRow("a pattern character that folds to ASCII")
+            << QStringLiteral("*.\u212A") << "x.K" << true;
     }
+    // An ASCII name, matched without decoding, answers as its decoded text does.
     void wildcards() {
         QFETCH(QString, pattern);
         QFETCH(QString, name);
         QFETCH(bool, matches);
         QCOMPARE(Wildcard(pattern).matches(name), matches);
+        if (QtPrivate::isAscii(name))
+            QCOMPARE(Wildcard(pattern).matches(QLatin1StringView(name.toLatin1())), matches);
     }
 
     void removal() {
