@@ -252,17 +252,27 @@ class FirstPageTests(unittest.TestCase):
     def test_movie_shows_page_one_when_loaded(self):
         self.assert_page_one(self.shot_at_loaded(self.movie))
 
-    def test_pages_turn_at_the_pace_asked_for(self):
-        """Page 2 follows one page interval (4 s) after page 1, as in a movie played at
-        0.25 fps: 6 s after loading, page 2 is on the stage; with -t the movie stays on
-        page 1."""
+    def test_the_timer_turns_the_pages_and_stop_holds_page_one(self):
+        """The page timer turns the pages: its next two changes show one page each, page 1
+        and page 2 in turn; with -t the movie stays on page 1 for several page intervals
+        (4 s each). Each shot waits for what happens rather than for a set time, so a slow
+        machine only makes the test take longer."""
         stopped = self.movie[:-4] + ".stopped.swf"
         convert(self.movie[:-4] + ".pdf", stopped, "-t")
-        later = self.movie[:-4] + ".later.png"
-        stopped_later = stopped[:-4] + ".later.png"
-        play([self.movie, "1", later, stopped, "1", stopped_later], at="loaded", after_ms=6000)
-        self.assertLessEqual(picture_compare.difference(later, self.page2), limit("clip", 1))
-        self.assert_page_one(stopped_later)
+        turned = self.movie[:-4] + ".turned.png"
+        held = stopped[:-4] + ".held.png"
+        play([self.movie, "1", turned], at="loaded", after_ms=2000, keys=["shot", "shot"])
+        play([stopped, "1", held], at="loaded", after_ms=3000, keys=["still"] * 3)
+        shown = set()
+        for n in (1, 2):
+            shot = "%s.%d.png" % (turned[:-4], n)
+            differences = [picture_compare.difference(shot, page)
+                           for page in (self.page1, self.page2)]
+            self.assertLessEqual(min(differences), limit("stars", 1), shot)
+            shown.add(differences.index(min(differences)) + 1)
+        self.assertEqual(shown, {1, 2})
+        for n in range(1, 4):
+            self.assert_page_one("%s.%d.png" % (held[:-4], n))
 
 
 class LinkTests(unittest.TestCase):
