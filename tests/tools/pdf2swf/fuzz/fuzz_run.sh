@@ -8,7 +8,8 @@
 # Usage: fuzz_run.sh SECONDS [--keep-going]
 #        fuzz_run.sh --runs N
 #   --keep-going  go on after a crash, leak, timeout or memory blow-up (libFuzzer's fork
-#                 mode), so that one run collects every finding; otherwise the first ends it.
+#                 mode, with PDF2SWF_FUZZ_WORKERS processes, 1 unless set), so that one run
+#                 collects every finding; otherwise the first ends it.
 #   --runs N      N executions from a fixed random seed: the same inputs on every machine,
 #                 however fast, so that a test run's outcome does not depend on its speed.
 # Prints executions per second, inputs kept, findings (saved under the run's folder, which
@@ -42,7 +43,8 @@ cp "$here/corpus/"* "$run/corpus/"
 options=("${limit[@]}" -timeout=300 -rss_limit_mb=2048 -print_final_stats=1
          -artifact_prefix="$run/findings/")
 [[ $keep_going == --keep-going ]] &&
-    options+=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
+    options+=(-fork="${PDF2SWF_FUZZ_WORKERS:-1}" -ignore_crashes=1 -ignore_ooms=1
+              -ignore_timeouts=1)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
