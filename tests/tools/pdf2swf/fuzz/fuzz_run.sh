@@ -10,8 +10,8 @@
 #   --keep-going  go on after a crash, leak, timeout or memory blow-up (libFuzzer's fork
 #                 mode, with PDF2SWF_FUZZ_WORKERS processes, 1 unless set), so that one run
 #                 collects every finding; otherwise the first ends it.
-#   --runs N      N executions from a fixed random seed: the same inputs on every machine,
-#                 however fast, so that a test run's outcome does not depend on its speed.
+#   --runs N      N executions from a fixed random seed: the same amount of fuzzing on every
+#                 machine, however fast, so that a test run does not depend on its speed.
 # Prints executions per second, inputs kept, findings (saved under the run's folder, which
 # is printed) and movies with problems; exits 1 when there is any finding or problem.
 set -euo pipefail
