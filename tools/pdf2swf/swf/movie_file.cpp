@@ -1,6 +1,7 @@
 #include "movie_file.h"
 
 #include "error.h"
+#include "fatal_signals_held.h"
 #include "unnamed_file.h"
 
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <lzma.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -74,20 +74,17 @@ void installHandlers() {
 // that no moment exists in which the file is there and would not be removed.
 int makeGuardedTemp(std::string& pattern) {
     installHandlers();
-    sigset_t fatal;
-    sigset_t previous;
-    sigemptyset(&fatal);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaddset(&fatal, signal);
+    int fd = -1;
+    int error = 0;
+    {
+        const FatalSignalsHeld held;
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        error = errno;
+        if (fd >= 0 && pattern.size() < sizeof gTempPathForSignals) {
+            std::memcpy(gTempPathForSignals, pattern.c_str(), pattern.size() + 1);
+            gTempPathArmed = 1;
+        }
     }
-    pthread_sigmask(SIG_BLOCK, &fatal, &previous);
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    const int error = errno;
-    if (fd >= 0 && pattern.size() < sizeof gTempPathForSignals) {
-        std::memcpy(gTempPathForSignals, pattern.c_str(), pattern.size() + 1);
-        gTempPathArmed = 1;
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     errno = error;
     return fd;
 }

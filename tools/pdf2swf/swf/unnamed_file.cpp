@@ -1,10 +1,10 @@
 #include "unnamed_file.h"
 
+#include "fatal_signals_held.h"
+
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <pthread.h>
 #include <random>
 #include <unistd.h>
 
@@ -37,32 +37,27 @@ std::string randomSuffix() {
 // would otherwise end the run wait until the rename is done, so that the extra name is never
 // left behind by them.
 bool replaceWith(int fd, const std::string& path) {
-    sigset_t fatal;
-    sigset_t previous;
-    sigemptyset(&fatal);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaddset(&fatal, signal);
-    }
-    pthread_sigmask(SIG_BLOCK, &fatal, &previous);
     const std::filesystem::path target(path);
     bool done = false;
     int error = EEXIST;
-    for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
-        const std::string temp =
-            (target.parent_path() / ("." + target.filename().string() + "." + randomSuffix()))
-                .string();
-        if (!linkAs(fd, temp)) {
+    {
+        const FatalSignalsHeld held;
+        for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
+            const std::string temp =
+                (target.parent_path() / ("." + target.filename().string() + "." + randomSuffix()))
+                    .string();
+            if (!linkAs(fd, temp)) {
+                error = errno;
+                continue;
+            }
+            done = ::rename(temp.c_str(), path.c_str()) == 0;
             error = errno;
-            continue;
+            if (!done) {
+                ::unlink(temp.c_str());
+            }
+            break;
         }
-        done = ::rename(temp.c_str(), path.c_str()) == 0;
-        error = errno;
-        if (!done) {
-            ::unlink(temp.c_str());
-        }
-        break;
     }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     errno = error;
     return done;
 }
