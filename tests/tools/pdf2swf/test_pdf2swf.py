@@ -1404,12 +1404,22 @@ class RobustnessTests(ToolCase):
              lambda p: robust_pdf.image_page(
                  p, b"55000000 0 0 10 0 100", b"/Width 8000 /Height 1 /ColorSpace /DeviceGray "
                  b"/BitsPerComponent 8", bytes(range(250)) * 32),
-             [], 0, ["page 1: vector", "an image reaching beyond the movie's coordinates"]),
+             [], 0, ["page 1: vector, 1 shape, 0 texts, 0 fonts, 1 bitmap"]),
+            ("an 8000x1 image of pixels 2000 pt wide, two of them on the page",
+             lambda p: robust_pdf.image_page(
+                 p, b"16000000 0 0 10 -1800 100", b"/Width 8000 /Height 1 "
+                 b"/ColorSpace /DeviceGray /BitsPerComponent 8", bytes([40, 220]) * 4000),
+             [], 0, ["page 1: vector, 1 shape, 0 texts, 0 fonts, 1 bitmap"]),
+            ("a 2x1 image of pixels 1e8 pt wide, meeting on the page",
+             lambda p: robust_pdf.image_page(
+                 p, b"200000000 0 0 10 -99999800 100", b"/Width 2 /Height 1 "
+                 b"/ColorSpace /DeviceGray /BitsPerComponent 8", bytes([40, 220])),
+             [], 0, ["page 1: vector, 1 shape, 0 texts, 0 fonts, 1 bitmap"]),
             ("a 1x1 image over an A4 page",
              lambda p: robust_pdf.image_page(
                  p, b"595 0 0 842 0 0", b"/Width 1 /Height 1 /ColorSpace /DeviceRGB "
                  b"/BitsPerComponent 8", b"\x80\xc0\xff", robust_pdf.A4),
-             [], 0, ["page 1: vector", "(as bitmaps: an image"]),
+             [], 0, ["page 1: vector, 1 shape, 0 texts, 0 fonts, 1 bitmap"]),
             ("JPEG with a stray marker in its scan data",
              lambda p: robust_pdf.jpeg_page(p, robust_pdf.damaged_jpeg("stray marker")),
              [], 0, ["page 1: vector"]),
@@ -1445,9 +1455,48 @@ class RobustnessTests(ToolCase):
                 self.assertEqual(self.sound(out), [])
                 self.check_picture(label, Movie(out), result.stderr)
 
+    def bitmap_colour(self, movie, x, y):
+        """The bitmap size and the colour the page's one bitmap fill shows at (x, y) twips;
+        no colour where its shape does not reach."""
+        [shape] = [t for t in movie.tags if t.name.startswith("DefineShape")]
+        [fill] = shape.Shapes.FillStyles.FillStyles
+        [(_, payload)] = movie.bitmaps()
+        width, height, colors, data = lossless_pixels(payload)
+        if not fill_winding(shape, 1, x, y):
+            return (width, height), None
+        a, b, c, d, tx, ty = matrix_of(fill.BitmapMatrix)
+        det = a * d - b * c
+        i = int((d * (x - tx) - c * (y - ty)) / det)
+        j = int((a * (y - ty) - b * (x - tx)) / det)
+        self.assertTrue(0 <= i < width and 0 <= j < height, (i, j))
+        stride = (width + 3) & ~3
+        return (width, height), tuple(data[3 * data[3 * colors + stride * j + i]:][:3])
+
     def check_picture(self, label, movie, log):
         """What a case's movie must hold beyond being sound."""
-        if label.startswith("JPEG"):
+        # The pixels that show on the page, whole and repeated until their fill's matrix
+        # holds them, or where a whole pixel lies beyond reach, the page's part of them at
+        # twice the stage resolution: the bitmap's size, and the colours on the strip from
+        # 90 to 100 pt below the top. There the first pixel shows alone (137,500 twips wide),
+        # or two meet at 200 pt.
+        grey = [(v, v, v) for v in (40, 40, 220, 220)]
+        pictures = {
+            # label: (bitmap size, colours on the strip, whether only the strip is covered)
+            "a 1x1 image over an A4 page": ((2, 3), [(128, 192, 255)] * 4, False),
+            "an 8000x1 image reaching 1.1e9 twips": ((17, 1), [(0, 0, 0)] * 4, True),
+            "an 8000x1 image of pixels 2000 pt wide, two of them on the page":
+                ((10, 1), grey, True),
+            "a 2x1 image of pixels 1e8 pt wide, meeting on the page": ((880, 20), grey, True),
+        }
+        if label in pictures:
+            size, shown, strip = pictures[label]
+            points = [(100, 1820), (3900, 1980), (4100, 1820), (7900, 1980)]
+            self.assertEqual([self.bitmap_colour(movie, x, y) for x, y in points],
+                             [(size, colour) for colour in shown])
+            if strip:
+                self.assertEqual([self.bitmap_colour(movie, 4000, y) for y in (1780, 2020)],
+                                 [(size, None)] * 2)
+        elif label.startswith("JPEG"):
             # Decoded and stored anew: whatever JPEG is stored decodes cleanly.
             for code, payload in movie.bitmaps():
                 if code == 21:

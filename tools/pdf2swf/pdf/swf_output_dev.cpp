@@ -547,56 +547,110 @@ bool SwfOutputDev::leftOutForSize(const std::string& what, int width, int height
     return why.has_value();
 }
 
-void SwfOutputDev::showImage(
-    GfxState* state, std::optional<size_t> ordinal, Object* ref, uint32_t variant,
-    Smoothing smoothing, ImageSize size,
-    const std::function<BitmapTag(uint16_t id, int& width, int& height)>& read) {
+namespace {
+
+ImagePlace placeOf(GfxState* state) {
     const double* m = state->getCTM();
-    DeviceBox box;
-    for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
-        box.add({m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]});
+    return {m[0], m[1], m[2], m[3], m[4], m[5]};
+}
+
+DevicePath unitSquare(const ImagePlace& m) {
+    DeviceContour square{{m[4], m[5]}, {}, true};
+    for (const auto& [x, y] : {std::pair{1, 0}, {1, 1}, {0, 1}}) {
+        square.segments.push_back(
+            {{}, {}, {m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]}});
     }
+    return {square};
+}
+
+// Image space's unit square holds the image, its first row at the top (y = 1): pixel
+// (i, j) lies at (i / width, 1 - j / height).
+std::optional<SwfMatrix> fillMatrix(const ImagePlace& m, ImageSize size) {
+    const double w = size.width;
+    const double h = size.height;
+    return fittingMatrix(m[0] / w, m[1] / w, -m[2] / h, -m[3] / h, m[2] + m[4], m[3] + m[5]);
+}
+
+} // namespace
+
+bool SwfOutputDev::fits(const ImagePlace& place, ImageSize size) {
+    return fillMatrix(place, size) && boxOf(unitSquare(place)).within(kStageReach);
+}
+
+bool SwfOutputDev::smoothedAt(const ImagePlace& m, ImageSize size, Smoothing smoothing) {
+    constexpr double kBlockTwips = 4 * 20;
+    return smoothing == Smoothing::Always || (smoothing == Smoothing::BelowBlocks &&
+                                              std::hypot(m[0], m[1]) / size.width < kBlockTwips &&
+                                              std::hypot(m[2], m[3]) / size.height < kBlockTwips);
+}
+
+void SwfOutputDev::showImage(GfxState* state, std::optional<size_t> ordinal, Object* ref,
+                             uint32_t variant, Smoothing smoothing, ImageSize size,
+                             const ImageRead& read) {
+    const ImagePlace place = placeOf(state);
     std::optional<BitmapKey> key;
     if (ref && ref->isRef()) {
         key = BitmapKey{ref->getRef().num, ref->getRef().gen, variant};
         if (const auto stored = bitmaps_.find(*key); stored != bitmaps_.end() &&
                                                      stored->second.width >= size.width &&
                                                      stored->second.height >= size.height) {
-            if (!placeBitmap(state, stored->second, smoothing)) {
-                beyondReach(state, ordinal, box, "an image");
+            const ImageSize held{stored->second.width, stored->second.height};
+            if (!placeBitmap(place, stored->second, smoothedAt(place, held, smoothing))) {
+                showVisiblePart(state, ordinal, smoothing, read);
             }
             return;
         }
     }
-    StoredBitmap bitmap;
-    bitmap.id = takeIds_(1);
-    BitmapTag tag = read(bitmap.id, bitmap.width, bitmap.height);
-    if (!placeBitmap(state, bitmap, smoothing)) {
-        // Its id stays unused: ids need not follow one another.
-        beyondReach(state, ordinal, box, "an image");
+    if (!fits(place, size)) {
+        showVisiblePart(state, ordinal, smoothing, read);
         return;
     }
-    drawing_.defineBitmap(std::move(tag));
+    ReadImage image = read(true);
+    StoredBitmap bitmap{takeIds_(1), image.pixels.width, image.pixels.height};
+    if (!placeBitmap(place, bitmap, smoothedAt(place, {bitmap.width, bitmap.height}, smoothing))) {
+        // Read at another size than asked: only the part on the page can show.
+        showVisiblePart(state, ordinal, smoothing, read);
+        return;
+    }
+    drawing_.defineBitmap(
+        image.jpeg.empty()
+            ? bitmapEncoder_.encode(bitmap.id, image.pixels.bitmap(), image.pixels.alpha)
+            : BitmapEncoder::jpeg(bitmap.id, image.jpeg));
     if (key) {
         bitmaps_[*key] = bitmap;
         pageBitmaps_.push_back(*key);
     }
 }
 
-bool SwfOutputDev::placeBitmap(GfxState* state, const StoredBitmap& bitmap, Smoothing smoothing) {
-    // Image space's unit square holds the image, its first row at the top (y = 1): pixel
-    // (i, j) lies at (i / width, 1 - j / height).
-    const double* m = state->getCTM();
-    const double w = bitmap.width;
-    const double h = bitmap.height;
-    DeviceContour square{{m[4], m[5]}, {}, true};
-    for (const auto& [x, y] : {std::pair{1, 0}, {1, 1}, {0, 1}}) {
-        square.segments.push_back(
-            {{}, {}, {m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]}});
+void SwfOutputDev::showVisiblePart(GfxState* state, std::optional<size_t> ordinal,
+                                   Smoothing smoothing, const ImageRead& read) {
+    const ImagePlace place = placeOf(state);
+    const DeviceBox box = boxOf(unitSquare(place));
+    if (!box.meets(pageWindow(0))) {
+        record_.leaveOut("an image beyond the page");
+        return;
     }
-    const auto matrix =
-        fittingMatrix(m[0] / w, m[1] / w, -m[2] / h, -m[3] / h, m[2] + m[4], m[3] + m[5]);
-    if (!matrix || !boxOf({square}).within(kStageReach)) {
+    const ImagePixels image = read(false).pixels;
+    const auto part = visiblePart(image, place, pageWindow(kCutMargin), oversample_ / 20, fits);
+    if (!part) {
+        record_.leaveOut("an image beyond the page");
+        return;
+    }
+    // Sharp or smooth as the whole image's pixels would be.
+    const bool smoothed = smoothedAt(place, {image.width, image.height}, smoothing);
+    const StoredBitmap bitmap{takeIds_(1), part->pixels.width, part->pixels.height};
+    if (!placeBitmap(part->place, bitmap, smoothed)) {
+        beyondReach(state, ordinal, box, "an image");
+        return;
+    }
+    drawing_.defineBitmap(
+        bitmapEncoder_.encode(bitmap.id, part->pixels.bitmap(), part->pixels.alpha));
+}
+
+bool SwfOutputDev::placeBitmap(const ImagePlace& place, const StoredBitmap& bitmap, bool smoothed) {
+    const auto matrix = fillMatrix(place, {bitmap.width, bitmap.height});
+    const DevicePath square = unitSquare(place);
+    if (!matrix || !boxOf(square).within(kStageReach)) {
         return false;
     }
     Shape shape;
@@ -604,12 +658,9 @@ bool SwfOutputDev::placeBitmap(GfxState* state, const StoredBitmap& bitmap, Smoo
     fill.kind = FillKind::Bitmap;
     fill.bitmapId = bitmap.id;
     fill.matrix = *matrix;
-    constexpr double kBlockTwips = 4 * 20;
-    fill.smoothed = smoothing == Smoothing::Always || (smoothing == Smoothing::BelowBlocks &&
-                                                       std::hypot(m[0], m[1]) / w < kBlockTwips &&
-                                                       std::hypot(m[2], m[3]) / h < kBlockTwips);
+    fill.smoothed = smoothed;
     shape.fills.push_back(fill);
-    shape.parts = fillArea(toTwips({square}), FillRule::NonZero, 1);
+    shape.parts = fillArea(toTwips(square), FillRule::NonZero, 1);
     if (!shape.parts.empty()) {
         drawing_.paint(std::move(shape));
     }
@@ -644,11 +695,10 @@ void SwfOutputDev::drawStencil(GfxState* state, std::optional<size_t> ordinal, O
     }
     const Smoothing smoothing = interpolate ? Smoothing::Always : Smoothing::Never;
     const ImageSize size = imageReadSize(state, {width, height});
-    showImage(state, ordinal, ref, variant, smoothing, size, [&](uint16_t id, int& w, int& h) {
-        const ImagePixels pixels = readStencil(str, width, height, invert, color, size);
-        w = pixels.width;
-        h = pixels.height;
-        return bitmapEncoder_.encode(id, pixels.bitmap(), true);
+    showImage(state, ordinal, ref, variant, smoothing, size, [&](bool) {
+        ReadImage image{readStencil(str, width, height, invert, color, size), {}};
+        image.pixels.alpha = true;
+        return image;
     });
 }
 
@@ -671,23 +721,18 @@ void SwfOutputDev::drawImage(GfxState* state, Object* ref, Stream* str, int widt
             return;
         }
         const ImageSize size = imageReadSize(state, {width, height});
-        showImage(
-            state, ordinal, ref, variant, imageSmoothing(interpolate), size,
-            [&](uint16_t id, int& w, int& h) {
-                // The JPEG is kept as it is only where it is shown at its size or larger.
-                if (!maskColors && !inlineImg && opacity >= 1 && size == ImageSize{width, height}) {
-                    if (auto jpeg = storedJpeg(str, width, height, *colorMap)) {
-                        w = width;
-                        h = height;
-                        return BitmapEncoder::jpeg(id, *jpeg);
-                    }
-                }
-                const ImagePixels pixels =
-                    readImage(str, width, height, *colorMap, maskColors, opacity, size);
-                w = pixels.width;
-                h = pixels.height;
-                return bitmapEncoder_.encode(id, pixels.bitmap(), pixels.alpha);
-            });
+        showImage(state, ordinal, ref, variant, imageSmoothing(interpolate), size,
+                  [&](bool mayKeepJpeg) {
+                      // The JPEG is kept as it is only where it is shown at its size or larger.
+                      if (mayKeepJpeg && !maskColors && !inlineImg && opacity >= 1 &&
+                          size == ImageSize{width, height}) {
+                          if (auto jpeg = storedJpeg(str, width, height, *colorMap)) {
+                              return ReadImage{{width, height, false, {}}, std::move(*jpeg)};
+                          }
+                      }
+                      return ReadImage{
+                          readImage(str, width, height, *colorMap, maskColors, opacity, size), {}};
+                  });
     });
     callEnded();
 }
@@ -709,13 +754,11 @@ void SwfOutputDev::drawMaskedImage(GfxState* state, Object* ref, Stream* str, in
         const ImageSize size =
             imageReadSize(state, {std::max(width, maskWidth), std::max(height, maskHeight)});
         showImage(state, ordinal, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
-                  imageSmoothing(interpolate), size, [&](uint16_t id, int& w, int& h) {
+                  imageSmoothing(interpolate), size, [&](bool) {
                       ImagePixels pixels =
                           readImage(str, width, height, *colorMap, nullptr, opacity, size);
                       applyMask(pixels, maskStr, maskWidth, maskHeight, maskInvert);
-                      w = pixels.width;
-                      h = pixels.height;
-                      return bitmapEncoder_.encode(id, pixels.bitmap(), true);
+                      return ReadImage{std::move(pixels), {}};
                   });
     });
     callEnded();
@@ -739,13 +782,11 @@ void SwfOutputDev::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str
         const ImageSize size =
             imageReadSize(state, {std::max(width, maskWidth), std::max(height, maskHeight)});
         showImage(state, ordinal, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
-                  imageSmoothing(interpolate), size, [&](uint16_t id, int& w, int& h) {
+                  imageSmoothing(interpolate), size, [&](bool) {
                       ImagePixels pixels =
                           readImage(str, width, height, *colorMap, nullptr, opacity, size);
                       applySoftMask(pixels, maskStr, maskWidth, maskHeight, *maskColorMap);
-                      w = pixels.width;
-                      h = pixels.height;
-                      return bitmapEncoder_.encode(id, pixels.bitmap(), true);
+                      return ReadImage{std::move(pixels), {}};
                   });
     });
     callEnded();

@@ -9,6 +9,7 @@
 #include "page_drawing.h"
 #include "page_record.h"
 #include "path_conversion.h"
+#include "visible_image.h"
 
 #include <OutputDev.h>
 #include <array>
@@ -153,12 +154,22 @@ private:
     static Smoothing imageSmoothing(bool interpolate) {
         return interpolate ? Smoothing::Always : Smoothing::BelowBlocks;
     }
+    // An image as read: its pixels, or its JPEG data kept as it is (`pixels` then gives only
+    // the size).
+    struct ReadImage {
+        ImagePixels pixels;
+        std::vector<uint8_t> jpeg;
+    };
+    using ImageRead = std::function<ReadImage(bool mayKeepJpeg)>;
     // Shows the image's bitmap, read at `size` by `read` unless the movie holds it already at
-    // that size or larger; an image the movie cannot place is an element of the call
-    // `ordinal`, or left out.
+    // that size or larger. An image whose place the movie cannot hold shows the part of it
+    // on the page.
     void showImage(GfxState* state, std::optional<size_t> ordinal, Object* ref, uint32_t variant,
-                   Smoothing smoothing, ImageSize size,
-                   const std::function<BitmapTag(uint16_t id, int& width, int& height)>& read);
+                   Smoothing smoothing, ImageSize size, const ImageRead& read);
+    // The part of the image on the page, as a bitmap of its own; when even that part's place
+    // cannot be held, the image is an element of the call `ordinal`, or left out.
+    void showVisiblePart(GfxState* state, std::optional<size_t> ordinal, Smoothing smoothing,
+                         const ImageRead& read);
     // The size an image whose own is `own` is read at, as the state shows it.
     ImageSize imageReadSize(GfxState* state, ImageSize own) const;
     // Whether an image or mask is left out for its declared size, saying so.
@@ -168,7 +179,10 @@ private:
     // A bitmap placed as the image space's unit square; false, placing nothing, when the
     // movie cannot hold its place (a pixel wider than its fill's matrix holds, a corner beyond
     // reach).
-    bool placeBitmap(GfxState* state, const StoredBitmap& bitmap, Smoothing smoothing);
+    bool placeBitmap(const ImagePlace& place, const StoredBitmap& bitmap, bool smoothed);
+    static bool fits(const ImagePlace& place, ImageSize size);
+    // Whether the player smooths an image of `size` pixels at `place`, as poppler does.
+    static bool smoothedAt(const ImagePlace& place, ImageSize size, Smoothing smoothing);
 
     // Runs a callback's work: an Error or a failed allocation inside it makes the page a
     // bitmap instead of unwinding through poppler.
