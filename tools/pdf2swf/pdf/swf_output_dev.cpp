@@ -740,34 +740,26 @@ void SwfOutputDev::drawImage(GfxState* state, Object* ref, Stream* str, int widt
 void SwfOutputDev::drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                                    GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr,
                                    int maskWidth, int maskHeight, bool maskInvert, bool) {
-    if (covered(state)) {
-        return;
-    }
-    const std::optional<size_t> ordinal = oneCall();
-    const double opacity = state->getFillOpacity();
-    guarded([&] {
-        if (leftOutForSize("an image", width, height, colorMap->getNumPixelComps()) ||
-            leftOutForSize("an image's mask", maskWidth, maskHeight, 1)) {
-            return;
-        }
-        // The finer of image and mask gives the picture its detail.
-        const ImageSize size =
-            imageReadSize(state, {std::max(width, maskWidth), std::max(height, maskHeight)});
-        showImage(state, ordinal, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
-                  imageSmoothing(interpolate), size, [&](bool) {
-                      ImagePixels pixels =
-                          readImage(str, width, height, *colorMap, nullptr, opacity, size);
-                      applyMask(pixels, maskStr, maskWidth, maskHeight, maskInvert);
-                      return ReadImage{std::move(pixels), {}};
-                  });
-    });
-    callEnded();
+    const MaskStep mask{"an image's mask", maskWidth, maskHeight, 1, [&](ImagePixels& pixels) {
+                            applyMask(pixels, maskStr, maskWidth, maskHeight, maskInvert);
+                        }};
+    drawImageWithMask(state, ref, str, width, height, colorMap, interpolate, mask);
 }
 
 void SwfOutputDev::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width,
                                        int height, GfxImageColorMap* colorMap, bool interpolate,
                                        Stream* maskStr, int maskWidth, int maskHeight,
                                        GfxImageColorMap* maskColorMap, bool) {
+    const MaskStep mask{"an image's soft mask", maskWidth, maskHeight,
+                        maskColorMap->getNumPixelComps(), [&](ImagePixels& pixels) {
+                            applySoftMask(pixels, maskStr, maskWidth, maskHeight, *maskColorMap);
+                        }};
+    drawImageWithMask(state, ref, str, width, height, colorMap, interpolate, mask);
+}
+
+void SwfOutputDev::drawImageWithMask(GfxState* state, Object* ref, Stream* str, int width,
+                                     int height, GfxImageColorMap* colorMap, bool interpolate,
+                                     const MaskStep& mask) {
     if (covered(state)) {
         return;
     }
@@ -775,17 +767,17 @@ void SwfOutputDev::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str
     const double opacity = state->getFillOpacity();
     guarded([&] {
         if (leftOutForSize("an image", width, height, colorMap->getNumPixelComps()) ||
-            leftOutForSize("an image's soft mask", maskWidth, maskHeight,
-                           maskColorMap->getNumPixelComps())) {
+            leftOutForSize(mask.what, mask.width, mask.height, mask.components)) {
             return;
         }
+        // The finer of image and mask gives the picture its detail.
         const ImageSize size =
-            imageReadSize(state, {std::max(width, maskWidth), std::max(height, maskHeight)});
+            imageReadSize(state, {std::max(width, mask.width), std::max(height, mask.height)});
         showImage(state, ordinal, ref, static_cast<uint32_t>(std::lround(opacity * 255)),
                   imageSmoothing(interpolate), size, [&](bool) {
                       ImagePixels pixels =
                           readImage(str, width, height, *colorMap, nullptr, opacity, size);
-                      applySoftMask(pixels, maskStr, maskWidth, maskHeight, *maskColorMap);
+                      mask.apply(pixels);
                       return ReadImage{std::move(pixels), {}};
                   });
     });

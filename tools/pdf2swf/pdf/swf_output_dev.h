@@ -176,6 +176,17 @@ private:
     bool leftOutForSize(const std::string& what, int width, int height, int components);
     void drawStencil(GfxState* state, std::optional<size_t> ordinal, Object* ref, Stream* str,
                      int width, int height, bool invert, bool interpolate);
+    // An image's mask: what it is called, its declared size and samples a pixel, and the
+    // step that brings it to the image's alpha.
+    struct MaskStep {
+        std::string what;
+        int width = 0;
+        int height = 0;
+        int components = 1;
+        std::function<void(ImagePixels&)> apply;
+    };
+    void drawImageWithMask(GfxState* state, Object* ref, Stream* str, int width, int height,
+                           GfxImageColorMap* colorMap, bool interpolate, const MaskStep& mask);
     // A bitmap placed as the image space's unit square; false, placing nothing, when the
     // movie cannot hold its place (a pixel wider than its fill's matrix holds, a corner beyond
     // reach).
