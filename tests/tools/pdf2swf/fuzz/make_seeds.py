@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the fuzz target's seed corpus with the tests' own PDF writers: one small PDF for
 each kind of font (TrueType, CID TrueType, Type 1, CFF, Type 3, one not embedded), images
-(DCT, Flate, a stencil mask, a soft mask), shadings, patterns, links and vector drawing.
+(DCT, Flate, a stencil mask, a soft mask, pixels larger than a movie places), shadings, patterns, links and vector drawing.
 Embedded fonts are cut down to the glyphs the page shows, so that mutations land in
 PDF structure and font programs alike rather than in a large font's unused glyphs. Each
 file is named by the SHA-1 of its content; the folder is replaced as a whole.
@@ -98,7 +98,11 @@ def images(path):
     image_pdf.write_pdf(path, [((200, 120), b"q 96 0 0 64 4 50 cm /Photo Do Q "
                                 b"q 40 0 0 30 110 80 cm /Flate Do Q 0 0 1 rg "
                                 b"q 60 0 0 15 110 50 cm /Stencil Do Q", resources, b""),
-                               ((200, 120), b"q 80 0 0 60 20 20 cm /Soft Do Q", resources, b"")],
+                               ((200, 120), b"q 80 0 0 60 20 20 cm /Soft Do Q", resources, b""),
+                               # Pixels too large for a movie's fields: only part shows.
+                               ((200, 120), b"q 30000000 0 0 8 -14999900 10 cm /Flate Do Q "
+                                b"q 16000 0 0 12000 -8000 -6000 cm /Soft Do Q", resources,
+                                b"")],
                         shared_images())
 
 
