@@ -289,7 +289,8 @@ class LinkTests(unittest.TestCase):
             movie = os.path.join(directory, "linked.swf")
             convert(pdf, movie)
             shot = os.path.join(directory, "linked.clicked.png")
-            # Clicked 1 s after loading, shot 1 s later: the timer turns a page after 4 s.
+            # Clicked 1 s after loading, and shot once the page has changed: the timer turns
+            # a page only after 4 s.
             play([movie, "1", shot], at="loaded", after_ms=1000, click=(120, 80))
             page3 = render(pdf, 1, page=3)
             self.assertLessEqual(picture_compare.difference(shot, page3), limit("clip", 1))

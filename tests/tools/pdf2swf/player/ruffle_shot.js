@@ -13,7 +13,8 @@
 // first tick, far shorter than a page of today's movies lasts, 4 s, so the shot is what
 // the movie shows on loading).
 // --click X,Y (with --at loaded) clicks the stage at (X, Y), in stage pixels, MS after
-// loading, and takes the shot MS after the click.
+// loading, and takes the shot once the stage differs from before the click and has stopped
+// changing, for as long as that takes up to CHANGE_MS.
 // --keys K1,K2,... (with --at loaded) focuses the movie MS after loading by clicking the
 // middle of its stage, then takes each step in turn: a key name (as Playwright names them:
 // ArrowRight, PageDown, Home, End, Space ...) is pressed; "shot" waits until the stage
@@ -213,12 +214,14 @@ async function shoot(browser, job, log) {
         const result = await loaded;
         record.loadedMs = Math.round(result.loadedMs);
         const loadedAt = Date.now();
+        let clicked = null;
         if (job.at === 'loaded') {
             await page.waitForTimeout(job.after);
             if (job.click) {
                 const [x, y] = job.click.map((v) => v * job.scale);
+                const before = await page.screenshot({clip, type: 'png'});
                 await clickStage(page, x, y);
-                await page.waitForTimeout(job.after);
+                clicked = await nextPicture(page, clip, before, CHANGE_MS);
             }
             if (job.keys) {
                 await clickStage(page, width / 2, height / 2);
@@ -235,7 +238,7 @@ async function shoot(browser, job, log) {
                 }
             }
         }
-        let shot = await page.screenshot({clip, type: 'png'});
+        let shot = clicked || await page.screenshot({clip, type: 'png'});
         record.shotAfterLoadedMs = Date.now() - loadedAt;
         if (job.at === 'drawn') {
             // Until something is drawn the stage shows the page's grey or the movie's
