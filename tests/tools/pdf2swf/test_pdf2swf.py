@@ -296,6 +296,11 @@ class PageSelectionTests(ToolCase):
         self.assertIn("Usage: pdf2swf", result.stdout)
 
 
+def default_fatal_signals():
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, signal.SIG_DFL)
+
+
 class FailureTests(ToolCase):
     """A failed run says why in one line, exits non-zero and leaves no movie behind."""
 
@@ -364,8 +369,11 @@ class FailureTests(ToolCase):
                     # Its first progress line finds the pipe full: the tool waits there with
                     # its movie begun, and cannot finish before it is ended.
                     read_end, write_end = full_pipe()
+                    # With the default handling of the signals: a test runner started under
+                    # nohup would hand SIGHUP on ignored, and the tool keeps it so.
                     proc = subprocess.Popen([TOOL, pdf, "-o", out], stdout=write_end,
-                                            stderr=subprocess.DEVNULL)
+                                            stderr=subprocess.DEVNULL,
+                                            preexec_fn=default_fatal_signals)
                     os.close(write_end)
                     try:
                         while not writes_into(proc.pid, outdir) and proc.poll() is None:
