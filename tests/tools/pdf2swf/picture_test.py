@@ -218,16 +218,34 @@ class FaultTests(unittest.TestCase):
                         self.assertGreater(measured, 2 * most)
 
 
-class FirstPageTests(unittest.TestCase):
-    """Page 1 is on the stage as soon as the player reports the movie loaded, not one frame
-    interval (4 s at the default rate) later."""
+class FolderCase(unittest.TestCase):
+    """Tests whose files lie in a folder of the class's own, named from PREFIX, and kept in
+    PDF2SWF_PICTURES_KEEP when that is set."""
+
+    PREFIX = "pdf2swf-"
 
     @classmethod
     def setUpClass(cls):
         keep = os.environ.get("PDF2SWF_PICTURES_KEEP")
         if keep:
             os.makedirs(keep, exist_ok=True)
-        cls.dir = tempfile.mkdtemp(prefix="pdf2swf-first-page-", dir=keep)
+        cls.dir = tempfile.mkdtemp(prefix=cls.PREFIX, dir=keep)
+
+    @classmethod
+    def tearDownClass(cls):
+        if not os.environ.get("PDF2SWF_PICTURES_KEEP"):
+            shutil.rmtree(cls.dir)
+
+
+class FirstPageTests(FolderCase):
+    """Page 1 is on the stage as soon as the player reports the movie loaded, not one frame
+    interval (4 s at the default rate) later."""
+
+    PREFIX = "pdf2swf-first-page-"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
         pdf = os.path.join(cls.dir, "two_pages.pdf")
         with open(pdf, "wb") as fh:
             fh.write(two_page_pdf(cls.dir))
@@ -235,11 +253,6 @@ class FirstPageTests(unittest.TestCase):
         cls.page2 = render(pdf, 1, page=2)
         cls.movie = os.path.join(cls.dir, "two_pages.swf")
         convert(pdf, cls.movie)
-
-    @classmethod
-    def tearDownClass(cls):
-        if not os.environ.get("PDF2SWF_PICTURES_KEEP"):
-            shutil.rmtree(cls.dir)
 
     def shot_at_loaded(self, movie):
         shot = movie[:-4] + ".loaded.png"
@@ -275,31 +288,25 @@ class FirstPageTests(unittest.TestCase):
             self.assert_page_one("%s.%d.png" % (held[:-4], n))
 
 
-class LinkTests(unittest.TestCase):
+class LinkTests(FolderCase):
     """A link to a page goes there in the player, between the timer's page turns."""
 
+    PREFIX = "pdf2swf-links-"
+
     def test_link_goes_to_its_page(self):
-        keep = os.environ.get("PDF2SWF_PICTURES_KEEP")
-        if keep:
-            os.makedirs(keep, exist_ok=True)
-        directory = tempfile.mkdtemp(prefix="pdf2swf-links-", dir=keep)
-        try:
-            pdf = os.path.join(directory, "linked.pdf")
-            write_linked_pdf(pdf)
-            movie = os.path.join(directory, "linked.swf")
-            convert(pdf, movie)
-            shot = os.path.join(directory, "linked.clicked.png")
-            # Clicked 1 s after loading, and shot once the page has changed: the timer turns
-            # a page only after 4 s.
-            play([movie, "1", shot], at="loaded", after_ms=1000, click=(120, 80))
-            page3 = render(pdf, 1, page=3)
-            self.assertLessEqual(picture_compare.difference(shot, page3), limit("clip", 1))
-        finally:
-            if not keep:
-                shutil.rmtree(directory)
+        pdf = os.path.join(self.dir, "linked.pdf")
+        write_linked_pdf(pdf)
+        movie = os.path.join(self.dir, "linked.swf")
+        convert(pdf, movie)
+        shot = os.path.join(self.dir, "linked.clicked.png")
+        # Clicked 1 s after loading, and shot once the page has changed: the timer turns a
+        # page only after 4 s.
+        play([movie, "1", shot], at="loaded", after_ms=1000, click=(120, 80))
+        page3 = render(pdf, 1, page=3)
+        self.assertLessEqual(picture_compare.difference(shot, page3), limit("clip", 1))
 
 
-class KeyTests(unittest.TestCase):
+class KeyTests(FolderCase):
     """The reader's keys page through the movie once it has the focus (a click on the
     stage): the arrows, Page Up/Down, Home and End turn the pages and pause the timer, Space
     pauses and resumes it. Each shot is judged by the page it shows, against poppler's
@@ -310,22 +317,16 @@ class KeyTests(unittest.TestCase):
     # Several page intervals of the fast movie: a timer that still ran would turn a page.
     STILL_MS = 2000
 
+    PREFIX = "pdf2swf-keys-"
+
     @classmethod
     def setUpClass(cls):
-        keep = os.environ.get("PDF2SWF_PICTURES_KEEP")
-        if keep:
-            os.makedirs(keep, exist_ok=True)
-        cls.dir = tempfile.mkdtemp(prefix="pdf2swf-keys-", dir=keep)
+        super().setUpClass()
         cls.pdf = os.path.join(cls.dir, "four.pdf")
         colours = (b"1 0 0", b"0 0.6 0", b"0 0 1", b"1 0.8 0")
         image_pdf.write_pdf(cls.pdf, [((240, 160), b"%s rg 0 0 240 160 re f" % colour, b"", b"")
                                       for colour in colours], {3: b"<< >>"})
         cls.pages = [render(cls.pdf, 1, page=n) for n in range(1, 5)]
-
-    @classmethod
-    def tearDownClass(cls):
-        if not os.environ.get("PDF2SWF_PICTURES_KEEP"):
-            shutil.rmtree(cls.dir)
 
     def shown(self, options, steps, name):
         """The page (1-4) each shot among the steps shows."""

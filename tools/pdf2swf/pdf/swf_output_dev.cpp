@@ -811,39 +811,32 @@ bool SwfOutputDev::functionShadedFill(GfxState* state, GfxFunctionShading*) {
 }
 
 bool SwfOutputDev::axialShadedFill(GfxState* state, GfxAxialShading* shading, double, double) {
-    if (covered(state)) {
-        return true;
-    }
-    const std::optional<size_t> ordinal = tracker_.candidate();
-    guarded([&] {
-        if (auto shape = axialGradient(*state, *shading)) {
-            if (!shape->parts.empty()) {
-                drawing_.paint(std::move(*shape));
-            }
-        } else {
-            beginElement(state, ordinal, ElementTracker::Ends::AtRestore,
-                         "an axial shading SWF cannot show", false);
-        }
-    });
+    gradientFill(state, "an axial shading SWF cannot show",
+                 [&] { return axialGradient(*state, *shading); });
     return true;
 }
 
 bool SwfOutputDev::radialShadedFill(GfxState* state, GfxRadialShading* shading, double, double) {
+    gradientFill(state, "a radial shading SWF cannot show",
+                 [&] { return radialGradient(*state, *shading); });
+    return true;
+}
+
+void SwfOutputDev::gradientFill(GfxState* state, const std::string& unshowable,
+                                const std::function<std::optional<Shape>()>& gradient) {
     if (covered(state)) {
-        return true;
+        return;
     }
     const std::optional<size_t> ordinal = tracker_.candidate();
     guarded([&] {
-        if (auto shape = radialGradient(*state, *shading)) {
+        if (auto shape = gradient()) {
             if (!shape->parts.empty()) {
                 drawing_.paint(std::move(*shape));
             }
         } else {
-            beginElement(state, ordinal, ElementTracker::Ends::AtRestore,
-                         "a radial shading SWF cannot show", false);
+            beginElement(state, ordinal, ElementTracker::Ends::AtRestore, unshowable, false);
         }
     });
-    return true;
 }
 
 bool SwfOutputDev::gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading*) {

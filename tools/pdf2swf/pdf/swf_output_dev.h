@@ -174,6 +174,10 @@ private:
     ImageSize imageReadSize(GfxState* state, ImageSize own) const;
     // Whether an image or mask is left out for its declared size, saying so.
     bool leftOutForSize(const std::string& what, int width, int height, int components);
+    // Paints the shading as the SWF gradient `gradient` gives, or, when it gives none, as an
+    // element bitmap.
+    void gradientFill(GfxState* state, const std::string& unshowable,
+                      const std::function<std::optional<Shape>()>& gradient);
     void drawStencil(GfxState* state, std::optional<size_t> ordinal, Object* ref, Stream* str,
                      int width, int height, bool invert, bool interpolate);
     // An image's mask: what it is called, its declared size and samples a pixel, and the
