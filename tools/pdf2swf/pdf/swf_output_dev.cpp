@@ -573,8 +573,11 @@ std::optional<SwfMatrix> fillMatrix(const ImagePlace& m, ImageSize size) {
 
 } // namespace
 
-bool SwfOutputDev::fits(const ImagePlace& place, ImageSize size) {
-    return fillMatrix(place, size) && boxOf(unitSquare(place)).within(kStageReach);
+std::optional<SwfMatrix> SwfOutputDev::bitmapMatrix(const ImagePlace& place, ImageSize size) {
+    if (!boxOf(unitSquare(place)).within(kStageReach)) {
+        return std::nullopt;
+    }
+    return fillMatrix(place, size);
 }
 
 bool SwfOutputDev::smoothedAt(const ImagePlace& m, ImageSize size, Smoothing smoothing) {
@@ -595,23 +598,23 @@ void SwfOutputDev::showImage(GfxState* state, std::optional<size_t> ordinal, Obj
                                                      stored->second.width >= size.width &&
                                                      stored->second.height >= size.height) {
             const ImageSize held{stored->second.width, stored->second.height};
-            if (!placeBitmap(place, stored->second, smoothedAt(place, held, smoothing))) {
+            if (const auto matrix = bitmapMatrix(place, held)) {
+                placeBitmap(place, stored->second.id, *matrix, smoothedAt(place, held, smoothing));
+            } else {
                 showVisiblePart(state, ordinal, smoothing, read);
             }
             return;
         }
     }
-    if (!fits(place, size)) {
+    const auto matrix = bitmapMatrix(place, size);
+    if (!matrix) {
         showVisiblePart(state, ordinal, smoothing, read);
         return;
     }
+    // Every read gives the size asked for.
     ReadImage image = read(true);
-    StoredBitmap bitmap{takeIds_(1), image.pixels.width, image.pixels.height};
-    if (!placeBitmap(place, bitmap, smoothedAt(place, {bitmap.width, bitmap.height}, smoothing))) {
-        // Read at another size than asked: only the part on the page can show.
-        showVisiblePart(state, ordinal, smoothing, read);
-        return;
-    }
+    const StoredBitmap bitmap{takeIds_(1), size.width, size.height};
+    placeBitmap(place, bitmap.id, *matrix, smoothedAt(place, size, smoothing));
     drawing_.defineBitmap(
         image.jpeg.empty()
             ? bitmapEncoder_.encode(bitmap.id, image.pixels.bitmap(), image.pixels.alpha)
@@ -631,40 +634,38 @@ void SwfOutputDev::showVisiblePart(GfxState* state, std::optional<size_t> ordina
         return;
     }
     const ImagePixels image = read(false).pixels;
-    const auto part = visiblePart(image, place, pageWindow(kCutMargin), oversample_ / 20, fits);
+    const auto part = visiblePart(
+        image, place, pageWindow(kCutMargin), oversample_ / 20,
+        [](const ImagePlace& p, ImageSize s) { return bitmapMatrix(p, s).has_value(); });
     if (!part) {
         record_.leaveOut("an image beyond the page");
         return;
     }
     // Sharp or smooth as the whole image's pixels would be.
     const bool smoothed = smoothedAt(place, {image.width, image.height}, smoothing);
-    const StoredBitmap bitmap{takeIds_(1), part->pixels.width, part->pixels.height};
-    if (!placeBitmap(part->place, bitmap, smoothed)) {
+    const auto matrix = bitmapMatrix(part->place, {part->pixels.width, part->pixels.height});
+    if (!matrix) {
         beyondReach(state, ordinal, box, "an image");
         return;
     }
-    drawing_.defineBitmap(
-        bitmapEncoder_.encode(bitmap.id, part->pixels.bitmap(), part->pixels.alpha));
+    const uint16_t id = takeIds_(1);
+    placeBitmap(part->place, id, *matrix, smoothed);
+    drawing_.defineBitmap(bitmapEncoder_.encode(id, part->pixels.bitmap(), part->pixels.alpha));
 }
 
-bool SwfOutputDev::placeBitmap(const ImagePlace& place, const StoredBitmap& bitmap, bool smoothed) {
-    const auto matrix = fillMatrix(place, {bitmap.width, bitmap.height});
-    const DevicePath square = unitSquare(place);
-    if (!matrix || !boxOf(square).within(kStageReach)) {
-        return false;
-    }
+void SwfOutputDev::placeBitmap(const ImagePlace& place, uint16_t id, const SwfMatrix& matrix,
+                               bool smoothed) {
     Shape shape;
     FillStyle fill;
     fill.kind = FillKind::Bitmap;
-    fill.bitmapId = bitmap.id;
-    fill.matrix = *matrix;
+    fill.bitmapId = id;
+    fill.matrix = matrix;
     fill.smoothed = smoothed;
     shape.fills.push_back(fill);
-    shape.parts = fillArea(toTwips(square), FillRule::NonZero, 1);
+    shape.parts = fillArea(toTwips(unitSquare(place)), FillRule::NonZero, 1);
     if (!shape.parts.empty()) {
         drawing_.paint(std::move(shape));
     }
-    return true;
 }
 
 void SwfOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,

@@ -191,11 +191,12 @@ private:
     };
     void drawImageWithMask(GfxState* state, Object* ref, Stream* str, int width, int height,
                            GfxImageColorMap* colorMap, bool interpolate, const MaskStep& mask);
-    // A bitmap placed as the image space's unit square; false, placing nothing, when the
-    // movie cannot hold its place (a pixel wider than its fill's matrix holds, a corner beyond
-    // reach).
-    bool placeBitmap(const ImagePlace& place, const StoredBitmap& bitmap, bool smoothed);
-    static bool fits(const ImagePlace& place, ImageSize size);
+    // The fill matrix of a bitmap of `size` pixels placed as the image space's unit square;
+    // nothing when the movie cannot hold its place (a pixel wider than the matrix holds, a
+    // corner beyond reach).
+    static std::optional<SwfMatrix> bitmapMatrix(const ImagePlace& place, ImageSize size);
+    // Bitmap `id` placed as the image space's unit square, by its bitmapMatrix().
+    void placeBitmap(const ImagePlace& place, uint16_t id, const SwfMatrix& matrix, bool smoothed);
     // Whether the player smooths an image of `size` pixels at `place`, as poppler does.
     static bool smoothedAt(const ImagePlace& place, ImageSize size, Smoothing smoothing);
 
