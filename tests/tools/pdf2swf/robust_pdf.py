@@ -26,6 +26,16 @@ def image_page(path, placement, image, data, size=(400, 200), annots=b""):
                                 b"/XObject << /Im 3 0 R >>", annots)], shared)
 
 
+def inline_image_page(path, mask):
+    """An inline image, or image mask, wholly off the page, whose data holds " EI" and then
+    a red fill over the page; after the image, a blue square. Only the square shows when
+    the data is read past."""
+    data = b" EI 1 0 0 rg 0 0 400 200 re f "
+    kind = b"/W %d /IM true" % (8 * len(data)) if mask else b"/W %d /CS /G /BPC 8" % len(data)
+    text_page(path, b"q 1000000000 0 0 10 -2000000000 0 cm BI %s /H 1 ID %s EI Q "
+                    b"0 0 1 rg 10 10 50 50 re f" % (kind, data))
+
+
 def photo(width=96, height=64):
     image = Image.new("RGB", (width, height))
     image.putdata([(x * 255 // width, y * 255 // height, (x * y) % 256)

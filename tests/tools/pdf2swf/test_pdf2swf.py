@@ -1423,6 +1423,12 @@ class RobustnessTests(ToolCase):
                  p, b"200000000 0 0 10 -99999800 100", b"/Width 2 /Height 1 "
                  b"/ColorSpace /DeviceGray /BitsPerComponent 8", bytes([40, 220])),
              [], 0, ["page 1: vector, 1 shape, 0 texts, 0 fonts, 1 bitmap"]),
+            ("an inline image beyond the page, its data read past",
+             lambda p: robust_pdf.inline_image_page(p, mask=False), [], 0,
+             ["(left out: an image beyond the page)"]),
+            ("an inline image mask beyond the page, its data read past",
+             lambda p: robust_pdf.inline_image_page(p, mask=True), [], 0,
+             ["(left out: an image beyond the page)"]),
             ("a 1x1 image over an A4 page",
              lambda p: robust_pdf.image_page(
                  p, b"595 0 0 842 0 0", b"/Width 1 /Height 1 /ColorSpace /DeviceRGB "
@@ -1504,6 +1510,12 @@ class RobustnessTests(ToolCase):
             if strip:
                 self.assertEqual([self.bitmap_colour(movie, 4000, y) for y in (1780, 2020)],
                                  [(size, None)] * 2)
+        elif label.startswith("an inline"):
+            # The blue square alone: nothing of the image's data was taken for operators.
+            fills = [list(f.Color) for t in movie.tags if t.name.startswith("DefineShape")
+                     for f in t.Shapes.FillStyles.FillStyles]
+            self.assertEqual(fills, [[0, 0, 255, 255]])
+            self.assertNotIn("Got 'EI' operator", log)
         elif label.startswith("JPEG"):
             # Decoded and stored anew: whatever JPEG is stored decodes cleanly.
             for code, payload in movie.bitmaps():

@@ -676,12 +676,19 @@ void SwfOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int 
         return;
     }
     const std::optional<size_t> ordinal = oneCall();
-    guarded([&] { drawStencil(state, ordinal, ref, str, width, height, invert, interpolate); });
+    bool dataRead = false;
+    guarded([&] {
+        drawStencil(state, ordinal, ref, str, width, height, invert, interpolate, dataRead);
+    });
+    if (inlineImg && !dataRead) {
+        OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, true);
+    }
     callEnded();
 }
 
 void SwfOutputDev::drawStencil(GfxState* state, std::optional<size_t> ordinal, Object* ref,
-                               Stream* str, int width, int height, bool invert, bool interpolate) {
+                               Stream* str, int width, int height, bool invert, bool interpolate,
+                               bool& dataRead) {
     if (state->getFillColorSpace()->getMode() == csPattern) {
         unsupported("an image mask filled with a pattern");
         return;
@@ -697,6 +704,7 @@ void SwfOutputDev::drawStencil(GfxState* state, std::optional<size_t> ordinal, O
     const Smoothing smoothing = interpolate ? Smoothing::Always : Smoothing::Never;
     const ImageSize size = imageReadSize(state, {width, height});
     showImage(state, ordinal, ref, variant, smoothing, size, [&](bool) {
+        dataRead = true;
         ReadImage image{readStencil(str, width, height, invert, color, size), {}};
         image.pixels.alpha = true;
         return image;
@@ -717,6 +725,7 @@ void SwfOutputDev::drawImage(GfxState* state, Object* ref, Stream* str, int widt
     const double opacity = state->getFillOpacity();
     // The variant tells images drawn at another opacity apart.
     const auto variant = static_cast<uint32_t>(std::lround(opacity * 255));
+    bool dataRead = false;
     guarded([&] {
         if (leftOutForSize("an image", width, height, colorMap->getNumPixelComps())) {
             return;
@@ -724,6 +733,7 @@ void SwfOutputDev::drawImage(GfxState* state, Object* ref, Stream* str, int widt
         const ImageSize size = imageReadSize(state, {width, height});
         showImage(state, ordinal, ref, variant, imageSmoothing(interpolate), size,
                   [&](bool mayKeepJpeg) {
+                      dataRead = true;
                       // The JPEG is kept as it is only where it is shown at its size or larger.
                       if (mayKeepJpeg && !maskColors && !inlineImg && opacity >= 1 &&
                           size == ImageSize{width, height}) {
@@ -735,6 +745,10 @@ void SwfOutputDev::drawImage(GfxState* state, Object* ref, Stream* str, int widt
                           readImage(str, width, height, *colorMap, maskColors, opacity, size), {}};
                   });
     });
+    if (inlineImg && !dataRead) {
+        OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors,
+                             true);
+    }
     callEnded();
 }
 

@@ -178,8 +178,10 @@ private:
     // element bitmap.
     void gradientFill(GfxState* state, const std::string& unshowable,
                       const std::function<std::optional<Shape>()>& gradient);
+    // `dataRead` tells whether the mask's data was read: an inline image's data left unread
+    // must still be read past, or poppler would take it for the page's operators.
     void drawStencil(GfxState* state, std::optional<size_t> ordinal, Object* ref, Stream* str,
-                     int width, int height, bool invert, bool interpolate);
+                     int width, int height, bool invert, bool interpolate, bool& dataRead);
     // An image's mask: what it is called, its declared size and samples a pixel, and the
     // step that brings it to the image's alpha.
     struct MaskStep {
