@@ -44,8 +44,7 @@ std::string PageWriter::write(const FramePage& page, Bitmap bitmap) {
     const int height = bitmap.height;
     if (std::max(width, height) > kMaxBitmapSide ||
         static_cast<long>(width) * height > kMaxBitmapPixels) {
-        throw Error("page " + std::to_string(page.pageNumber) + ": a bitmap of " +
-                    std::to_string(width) + "x" + std::to_string(height) +
+        throw Error("a bitmap of " + std::to_string(width) + "x" + std::to_string(height) +
                     " pixels is larger than players accept");
     }
     size_t bytes = 0;

@@ -24,8 +24,7 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
                                     const PageDrawing& drawing) {
     const auto& layers = drawing.layers();
     if (layers.size() + drawing.links().size() >= 0xFFFF) {
-        throw Error("page " + std::to_string(frame.pageNumber) +
-                    " has too many shapes for a sprite");
+        throw Error("too many shapes for a sprite");
     }
     size_t bytes = 0;
     for (const BitmapTag& bitmap : drawing.bitmaps()) {
