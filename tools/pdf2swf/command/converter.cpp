@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -92,17 +91,13 @@ void forwardPopplerMessages(const Log& log) {
 void requireRegularFile(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
-        const int error = errno;
-        throw Error("cannot open '" + path + "': " + std::strerror(error),
-                    error == ENOENT ? Fault::MissingInput : Fault::UnreadableInput);
+        throw cannotOpen(path, errno);
     }
     if (S_ISREG(status.st_mode)) {
         // It may have been swapped for something else since: look at what opens.
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
-            const int error = errno;
-            throw Error("cannot open '" + path + "': " + std::strerror(error),
-                        error == ENOENT ? Fault::MissingInput : Fault::UnreadableInput);
+            throw cannotOpen(path, errno);
         }
         const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
         ::close(fd);

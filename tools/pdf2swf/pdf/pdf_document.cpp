@@ -8,7 +8,6 @@
 #include <SplashOutputDev.h>
 #include <Stream.h>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <splash/SplashBitmap.h>
@@ -43,9 +42,7 @@ void setUpPoppler() {
 void checkReadable(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        const int error = errno;
-        throw Error("cannot open '" + path + "': " + std::strerror(error),
-                    error == ENOENT ? Fault::MissingInput : Fault::UnreadableInput);
+        throw cannotOpen(path, errno);
     }
     char first[5] = {};
     in.read(first, sizeof first);

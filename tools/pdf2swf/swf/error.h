@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +33,12 @@ public:
 private:
     Fault fault_;
 };
+
+// The input could not be opened, for `error` (an errno value).
+inline Error cannotOpen(const std::string& path, int error) {
+    return Error("cannot open '" + path + "': " + std::strerror(error),
+                 error == ENOENT ? Fault::MissingInput : Fault::UnreadableInput);
+}
 
 // A wrong command line: reported with the usage summary, exit status 1.
 class UsageError : public Error {
