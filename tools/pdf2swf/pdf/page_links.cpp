@@ -2,6 +2,7 @@
 
 #include "actions.h"
 #include "fill_area.h"
+#include "path_conversion.h"
 
 #include <Annot.h>
 #include <Catalog.h>
@@ -20,8 +21,6 @@ namespace {
 
 // The longest address ActionGetURL holds beside the window name "_blank" and two NULs.
 constexpr size_t kMaxAddress = 0xFFFF - 8;
-// Link areas cut to the page keep this much around it.
-constexpr double kCutMargin = 400;
 
 } // namespace
 

@@ -20,6 +20,8 @@ constexpr double kCurveTolerance = 0.5;
 // (all that can show of it); a stroke without dashes likewise; anything else is an element
 // drawn as a bitmap of its own when part of it lies on the page, and left out otherwise.
 constexpr double kStageReach = 536870912.0; // 2^29
+// What is cut to the page keeps this much around it, for smoothed edges.
+constexpr double kCutMargin = 400;
 
 struct DevicePoint {
     double x = 0;

@@ -21,9 +21,6 @@ namespace {
 // this would make them visibly wrong.
 constexpr double kUniformScale = 1.02;
 
-// Geometry cut to the page keeps this much around it, for smoothed edges.
-constexpr double kCutMargin = 400;
-
 Rgba rgba(const GfxRGB& rgb, double opacity) {
     return {colToByte(rgb.r), colToByte(rgb.g), colToByte(rgb.b),
             static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255))};

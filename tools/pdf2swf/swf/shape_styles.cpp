@@ -6,7 +6,6 @@
 #include "matrix.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace pdf2swf {

@@ -12,8 +12,6 @@
 #include "tag_codes.h"
 
 #include <algorithm>
-#include <cmath>
-#include <initializer_list>
 
 namespace pdf2swf {
 

@@ -6,7 +6,6 @@
 #include "rect.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <limits>
 
 namespace pdf2swf {
