@@ -214,7 +214,6 @@ size_t Converter::write(const PdfDocument& document, MovieSink& sink,
                 VectorFrame frame;
                 frame.pageNumber = pages[i];
                 frame.firstId = ids.take(needed);
-                frame.first = i == 0;
                 frame.frame = static_cast<uint16_t>(i + 1);
                 worker.submit([this, &vectorWriter, frame, note = decision.note,
                                done = static_cast<int>(i) + 1, total, fonts = std::move(page.fonts),
@@ -235,7 +234,6 @@ size_t Converter::write(const PdfDocument& document, MovieSink& sink,
         frame.shapeId = static_cast<uint16_t>(frame.bitmapId + 1);
         frame.widthTwips = widthTwips;
         frame.heightTwips = heightTwips;
-        frame.first = i == 0;
         frame.frame = static_cast<uint16_t>(i + 1);
         // Players refuse larger bitmaps: a page beyond their limits is rendered at the
         // finest resolution within them, and the shape stretches it over the page as usual.

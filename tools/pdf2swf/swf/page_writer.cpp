@@ -64,11 +64,11 @@ std::string PageWriter::write(const FramePage& page, Bitmap bitmap) {
     swf_.defineBitmapShape(page.shapeId, page.bitmapId, page.widthTwips, page.heightTwips, width,
                            height);
     // One depth for all pages: each new page takes the place of the one before.
-    if (!page.first) {
+    if (page.frame != 1) {
         swf_.removeObject2(kPageDepth);
     }
     swf_.placeObject2(page.shapeId, kPageDepth, page.frame);
-    pacing_.writeFrameActions(swf_, page.first);
+    pacing_.writeFrameActions(swf_, page.frame == 1);
     swf_.showFrame();
     return "page " + std::to_string(page.pageNumber) + ": bitmap " + std::to_string(width) + "x" +
            std::to_string(height) + (exact ? ", lossless, " : ", JPEG, ") + std::to_string(bytes) +

@@ -23,7 +23,6 @@ struct FramePage {
     uint16_t shapeId = 0;
     int32_t widthTwips = 0;
     int32_t heightTwips = 0;
-    bool first = false;
     uint16_t frame = 1; // the movie's frame, counted from 1
 };
 

@@ -84,13 +84,13 @@ std::string VectorPageWriter::write(const VectorFrame& frame,
     body.insert(body.end(), control.begin(), control.end());
     swf_.tag(kDefineSprite, body);
 
-    if (!frame.first) {
+    if (frame.frame != 1) {
         swf_.removeObject2(kPageDepth);
     }
     // Each page's placement has a ratio of its own, so that going back to a page replaces
     // the sprite of the page shown.
     swf_.placeObject2(spriteId, kPageDepth, frame.frame);
-    pacing_.writeFrameActions(swf_, frame.first);
+    pacing_.writeFrameActions(swf_, frame.frame == 1);
     swf_.showFrame();
     const size_t shapes = layers.size() - texts;
     return "page " + std::to_string(frame.pageNumber) + ": vector, " + std::to_string(shapes) +

@@ -14,8 +14,7 @@ class SwfTagWriter;
 struct VectorFrame {
     int pageNumber = 0;
     uint16_t firstId = 0; // character ids firstId .. firstId + idsNeeded() - 1 are this page's
-    bool first = false;
-    uint16_t frame = 1; // the movie's frame, counted from 1
+    uint16_t frame = 1;   // the movie's frame, counted from 1
 };
 
 // Writes one frame per drawn page: the bitmaps and fonts it defines, a DefineShape4 or
