@@ -1,5 +1,6 @@
 #include "text_layout.h"
 
+#include "bit_writer.h"
 #include "checked_fields.h"
 
 #include <algorithm>
@@ -92,24 +93,8 @@ std::optional<std::pair<int32_t, int32_t>> textSpace(const SwfMatrix& m, double 
     return std::pair{static_cast<int32_t>(std::lround(tx)), static_cast<int32_t>(std::lround(ty))};
 }
 
-int unsignedBitsNeeded(uint32_t value) {
-    int bits = 1;
-    while (bits < 32 && value >= (uint32_t(1) << bits)) {
-        ++bits;
-    }
-    return bits;
-}
-
-int signedBitsNeeded(int32_t value) {
-    int bits = 1;
-    while (value < -(int32_t(1) << (bits - 1)) || value >= (int32_t(1) << (bits - 1))) {
-        ++bits;
-    }
-    return bits;
-}
-
 bool fitsBits(int32_t value, int bits) {
-    return signedBitsNeeded(value) <= bits;
+    return BitWriter::signedBitsNeeded(value) <= bits;
 }
 
 } // namespace
@@ -165,7 +150,7 @@ TextDefinition TextRun::layout(const MovieFonts& fonts) const {
     for (const GlyphSlot* slot : slots) {
         lastIndex = std::max(lastIndex, slot->index);
     }
-    const int bits = advanceBits(restyled, unsignedBitsNeeded(lastIndex));
+    const int bits = advanceBits(restyled, std::max(1, BitWriter::unsignedBitsNeeded(lastIndex)));
 
     int32_t pen = 0;
     bool hasBounds = false;
@@ -217,7 +202,7 @@ int TextRun::advanceBits(const std::vector<bool>& restyled, int glyphBits) const
     constexpr int64_t kOffsetBits = 16;
     std::array<int64_t, kMaxBits + 2> stepCost{};
     for (size_t i = 1; i < glyphs_.size(); ++i) {
-        const int needed = signedBitsNeeded(glyphs_[i].x - glyphs_[i - 1].x);
+        const int needed = BitWriter::signedBitsNeeded(glyphs_[i].x - glyphs_[i - 1].x);
         stepCost[static_cast<size_t>(needed)] += restyled[i] ? kOffsetBits : kRecordBits;
     }
     int best = kMaxBits;
@@ -225,7 +210,7 @@ int TextRun::advanceBits(const std::vector<bool>& restyled, int glyphBits) const
     int64_t tooWide = 0; // cost of the steps wider than `bits`
     for (int bits = kMaxBits; bits >= 1; --bits) {
         tooWide += stepCost[static_cast<size_t>(bits) + 1];
-        const int entryBits = (glyphBits + bits + 7) / 8 * 8;
+        const int entryBits = glyphBits + paddedAdvanceBits(glyphBits, bits);
         const int64_t cost = static_cast<int64_t>(glyphs_.size()) * entryBits + tooWide;
         if (cost <= bestCost) {
             best = bits;

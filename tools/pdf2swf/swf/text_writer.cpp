@@ -25,6 +25,10 @@ int16_t offset16(int32_t value) {
 
 } // namespace
 
+int paddedAdvanceBits(int glyphBits, int advanceBits) {
+    return std::min(32, advanceBits + (8 - (glyphBits + advanceBits) % 8) % 8);
+}
+
 std::vector<uint8_t> TextWriter::defineText2(const TextDefinition& text) {
     int glyphBits = 1;
     int advanceBits = 1;
@@ -34,13 +38,7 @@ std::vector<uint8_t> TextWriter::defineText2(const TextDefinition& text) {
             advanceBits = std::max(advanceBits, BitWriter::signedBitsNeeded(glyph.advance));
         }
     }
-    // Whole bytes per glyph entry, where the field can be that wide: repeated words become
-    // repeated bytes, which compress.
-    advanceBits =
-        std::max(advanceBits, std::min(32, advanceBits + (8 - (glyphBits + advanceBits) % 8) % 8));
-    if (advanceBits > 32) {
-        throw Error("text writer: a glyph advance does not fit 32 bits");
-    }
+    advanceBits = paddedAdvanceBits(glyphBits, advanceBits);
 
     BitWriter body;
     body.u16(text.textId);

@@ -33,6 +33,11 @@ struct TextDefinition {
 };
 
 // Writes DefineText2 bodies. Knows the byte layout, nothing about PDF.
+// The width of the advance field for glyph entries whose index takes `glyphBits` and whose
+// advances take `advanceBits`: widened so that every entry fills whole bytes, where the field
+// can be that wide, so that repeated words become repeated bytes, which compress.
+int paddedAdvanceBits(int glyphBits, int advanceBits);
+
 class TextWriter {
 public:
     static std::vector<uint8_t> defineText2(const TextDefinition& text);
