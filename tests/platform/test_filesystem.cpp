@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
@@ -165,6 +166,8 @@ private slots:
         // A name the narrow encoding cannot carry: no test of one file accepts it.
         const QByteArray badName = QFile::encodeName(dir.path()) + "/bad\xff.pdf";
         const int bad = ::open(badName.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        // Qt cannot name it when it removes the folder.
+        const auto removeBad = qScopeGuard([&] { ::remove(badName.constData()); });
         QVERIFY(bad >= 0);
         ::close(bad);
 
