@@ -1,10 +1,7 @@
 #include "Pdf2SwfFailure.h"
 
 #include "RunPlan.h"
-#include "platform/FileSystem.h"
 #include "support/PathHelpers.h"
-
-#include <QDir>
 
 namespace flintvale {
 
@@ -37,12 +34,6 @@ QString toolAccount(const QStringList& errorTail) {
     return {};
 }
 
-QString folderOf(const QString& output) {
-    const QString folder = FolderOf(output);
-    return platform::IsDriveRoot(folder) || !folder.endsWith(QDir::separator()) ? folder
-                                                                                : folder.chopped(1);
-}
-
 } // namespace
 
 QString Pdf2SwfFailure(const ToolEnd& end, const QString& tool, const QString& output) {
@@ -66,7 +57,8 @@ QString Pdf2SwfFailure(const ToolEnd& end, const QString& tool, const QString& o
     case EncryptedInput:
         return QStringLiteral("is protected by a password");
     case OutputNotWritable:
-        return QStringLiteral("could not be saved as a SWF file in ") + folderOf(output);
+        return QStringLiteral("could not be saved as a SWF file in ") +
+               WithoutTrailingSeparator(FolderOf(output));
     case OutputIsInput:
         return QStringLiteral("would be overwritten by its own SWF file");
     default:

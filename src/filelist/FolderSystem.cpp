@@ -1,8 +1,8 @@
 #include "FolderSystem.h"
 
 #include "platform/FileSystem.h"
+#include "support/PathHelpers.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #ifndef Q_OS_WIN
@@ -18,8 +18,10 @@ class Native : public FolderSystem {
 public:
     bool isFolder(const QString& path) const override { return platform::IsFolder(path); }
 
+    // The attribute query names the folder itself, so that a hidden folder's leading dot and
+    // a link's own kind are seen.
     int attributes(const QString& path) const override {
-        return platform::FileAttributes(withoutTrailingSeparator(path));
+        return platform::FileAttributes(WithoutTrailingSeparator(path));
     }
 
     bool isRoot(const QString& path) const override { return platform::IsDriveRoot(path); }
@@ -37,15 +39,6 @@ public:
             return {};
         return QString::number(st.st_dev) + QLatin1Char(':') + QString::number(st.st_ino);
 #endif
-    }
-
-private:
-    // The attribute query names the folder itself, so that a hidden folder's leading dot and
-    // a link's own kind are seen.
-    static QString withoutTrailingSeparator(const QString& path) {
-        if (platform::IsDriveRoot(path) || !path.endsWith(QDir::separator()))
-            return path;
-        return path.chopped(1);
     }
 };
 

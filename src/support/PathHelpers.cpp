@@ -34,6 +34,12 @@ QString FolderOf(const QString& path, PathStyle style) {
     return p < 0 ? QString() : path.left(p + 1);
 }
 
+QString WithoutTrailingSeparator(const QString& path) {
+    if (platform::IsDriveRoot(path) || !path.endsWith(QDir::separator()))
+        return path;
+    return path.chopped(1);
+}
+
 QString FileNameOf(const QString& path, PathStyle style) {
     return path.mid(path.lastIndexOf(SeparatorOf(style)) + 1);
 }

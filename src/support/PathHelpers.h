@@ -20,6 +20,8 @@ std::optional<bool> FolderExists(const QString& path);
 
 // The folder part with its trailing separator; empty for a bare name.
 QString FolderOf(const QString& path, PathStyle style = PathStyle::Native);
+// The path without a trailing separator, unless it is a drive root, which needs it.
+QString WithoutTrailingSeparator(const QString& path);
 // Everything after the last separator, extension kept.
 QString FileNameOf(const QString& path, PathStyle style = PathStyle::Native);
 // Cuts from the last dot on, wherever it stands, unless the text starts with its only dot.
