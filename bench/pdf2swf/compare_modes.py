@@ -24,18 +24,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 TESTS = os.path.join(ROOT, "tests", "tools", "pdf2swf")
 sys.path.insert(0, TESTS)
-import fixtures_pdf  # noqa: E402
 import make_pdf  # noqa: E402
+from bench_documents import install_missing, joined_fixtures, pages_of  # noqa: E402
 import picture_compare  # noqa: E402
 
 SHOT = os.path.join(TESTS, "player", "ruffle_shot.js")
 GNUPLOT = "/usr/share/doc/gnuplot/gnuplot.pdf"
 MEMORY_PAGES = (10, 100, 1000)
-
-
-def pages_of(pdf):
-    out = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, check=True).stdout
-    return int(next(line.split()[1] for line in out.splitlines() if line.startswith("Pages:")))
 
 
 def timed(command):
@@ -58,14 +53,9 @@ def documents(work, skip_real):
         path = os.path.join(work, "text%d.pdf" % count)
         make_pdf.write_pdf(path, [(612, 792)] * count, color=False)
         docs["text%d" % count] = path
-    parts = [fixtures_pdf.write(work, name) for name in fixtures_pdf.FIXTURES]
-    docs["fixtures"] = os.path.join(work, "fixtures.pdf")
-    subprocess.run(["pdfunite", *parts, docs["fixtures"]], check=True)
+    docs["fixtures"] = joined_fixtures(work)
     if not skip_real:
-        if not os.path.exists(GNUPLOT):
-            subprocess.run(["apt-get", "install", "-y", "-q", "--no-install-recommends",
-                            "gnuplot-doc"], check=True, env={**os.environ,
-                                                             "DEBIAN_FRONTEND": "noninteractive"})
+        install_missing([(GNUPLOT, "gnuplot-doc")])
         docs["gnuplot"] = GNUPLOT
     return docs
 

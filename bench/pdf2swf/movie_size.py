@@ -21,8 +21,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 TESTS = os.path.join(ROOT, "tests", "tools", "pdf2swf")
 sys.path.insert(0, TESTS)
-import fixtures_pdf  # noqa: E402
 import make_pdf  # noqa: E402
+from bench_documents import install_missing, joined_fixtures, pages_of  # noqa: E402
 from swf_check import decompressed_body  # noqa: E402
 
 REAL = (
@@ -38,11 +38,6 @@ TAG_NAMES = {
     2: "DefineShape", 22: "DefineShape2", 32: "DefineShape3",
 }
 SPRITE = 39
-
-
-def pages_of(pdf):
-    out = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, check=True).stdout
-    return int(next(line.split()[1] for line in out.splitlines() if line.startswith("Pages:")))
 
 
 def tag_bytes(body):
@@ -82,19 +77,12 @@ def cpu_of(command):
 def documents(work, skip_real, only):
     docs = []
     if not skip_real:
-        missing = [package for _, path, package in REAL if not os.path.exists(path)]
-        if missing:
-            subprocess.run(["apt-get", "install", "-y", "-q", "--no-install-recommends",
-                            *missing], check=True,
-                           env={**os.environ, "DEBIAN_FRONTEND": "noninteractive"})
+        install_missing([(path, package) for _, path, package in REAL])
         docs += [(name, path) for name, path, _ in REAL]
     text = os.path.join(work, "text40.pdf")
     make_pdf.write_pdf(text, [(612, 792)] * 40, color=False)
     docs.append(("text40 (generated)", text))
-    parts = [fixtures_pdf.write(work, name) for name in fixtures_pdf.FIXTURES]
-    fixtures = os.path.join(work, "fixtures.pdf")
-    subprocess.run(["pdfunite", *parts, fixtures], check=True)
-    docs.append(("fixtures (generated)", fixtures))
+    docs.append(("fixtures (generated)", joined_fixtures(work)))
     return [(name, path) for name, path in docs if not only or only in name]
 
 
