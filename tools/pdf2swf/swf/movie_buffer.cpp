@@ -1,8 +1,6 @@
 #include "movie_buffer.h"
 
-#include "error.h"
-
-#include <string>
+#include <algorithm>
 #include <utility>
 
 namespace pdf2swf {
@@ -12,13 +10,8 @@ void MovieBuffer::write(const uint8_t* data, size_t size) {
 }
 
 std::vector<uint8_t> MovieBuffer::take() {
-    const uint64_t length = bytes_.size();
-    if (length > 0xFFFFFFFFu) {
-        throw Error("the movie would be larger than the 4 GB a SWF file can hold");
-    }
-    for (int i = 0; i < 4; ++i) {
-        bytes_[4 + i] = static_cast<uint8_t>(length >> (8 * i));
-    }
+    const auto field = lengthField(bytes_.size());
+    std::copy(field.begin(), field.end(), bytes_.begin() + 4);
     return std::exchange(bytes_, {});
 }
 

@@ -388,11 +388,8 @@ void MovieFile::copyToStream() {
 }
 
 void MovieFile::writeLength(off_t offset, uint64_t value) {
-    const auto length = static_cast<uint32_t>(value);
-    const uint8_t field[4] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                              static_cast<uint8_t>(length >> 16),
-                              static_cast<uint8_t>(length >> 24)};
-    if (::pwrite(fd_, field, sizeof field, offset) != static_cast<ssize_t>(sizeof field)) {
+    const auto field = lengthField(value);
+    if (::pwrite(fd_, field.data(), field.size(), offset) != static_cast<ssize_t>(field.size())) {
         throw Error(systemError("cannot write the output file", target_), Fault::OutputNotWritable);
     }
 }
@@ -403,9 +400,6 @@ void MovieFile::commit() {
         pending_.clear();
     }
     flushRaw();
-    if (length_ > 0xFFFFFFFFu) {
-        throw Error("the movie would be larger than the 4 GB a SWF file can hold");
-    }
     writeLength(4, length_);
     if (compression_ == Compression::Lzma) {
         writeLength(8, written_ - kLzmaHeaderBytes);
