@@ -11,7 +11,6 @@
 #include "page_writer.h"
 #include "pdf_document.h"
 #include "swf_tag_writer.h"
-#include "tag_codes.h"
 #include "vector_page_writer.h"
 
 #include <algorithm>
@@ -164,7 +163,9 @@ size_t Converter::write(const PdfDocument& document, MovieSink& sink,
     header.frameRate = pacing.headerFrameRate();
     header.frameCount = static_cast<uint16_t>(pages.size());
     std::vector<PageSize> sizes;
+    std::vector<std::pair<int32_t, int32_t>> stages; // each page's width and height in twips
     sizes.reserve(pages.size());
+    stages.reserve(pages.size());
     const bool vector = options_.render == Render::Vector;
     for (int page : pages) {
         const PageSize size = document.pageSize(page);
@@ -179,6 +180,7 @@ size_t Converter::write(const PdfDocument& document, MovieSink& sink,
         header.widthTwips = std::max(header.widthTwips, width);
         header.heightTwips = std::max(header.heightTwips, height);
         sizes.push_back(size);
+        stages.emplace_back(width, height);
     }
 
     SwfTagWriter swf(sink);
@@ -197,8 +199,7 @@ size_t Converter::write(const PdfDocument& document, MovieSink& sink,
     OrderedWorker worker;
     const int total = static_cast<int>(pages.size());
     for (size_t i = 0; i < pages.size(); ++i) {
-        const int32_t widthTwips = toTwips(sizes[i].width, options_.zoom, pages[i]);
-        const int32_t heightTwips = toTwips(sizes[i].height, options_.zoom, pages[i]);
+        const auto [widthTwips, heightTwips] = stages[i];
         std::string why;
         // Fonts a page defined are written whichever way the page goes: later pages use them.
         std::vector<std::vector<uint8_t>> fonts;
@@ -247,13 +248,10 @@ size_t Converter::write(const PdfDocument& document, MovieSink& sink,
         Bitmap bitmap = renderer.render(pages[i], dpi);
         forwardPopplerMessages(log_);
         const int done = static_cast<int>(i) + 1;
-        worker.submit([this, &swf, &bitmapWriter, frame, why, done, total, fonts = std::move(fonts),
+        worker.submit([this, &bitmapWriter, frame, why, done, total, fonts = std::move(fonts),
                        bitmap = std::move(bitmap)]() mutable {
             writingPage(frame.pageNumber, [&] {
-                for (const auto& font : fonts) {
-                    swf.tag(kDefineFont3, font);
-                }
-                log_.verbose(bitmapWriter.write(frame, std::move(bitmap)) + why);
+                log_.verbose(bitmapWriter.write(frame, fonts, std::move(bitmap)) + why);
             });
             log_.progress(done, total);
         });

@@ -5,6 +5,7 @@
 #include "error.h"
 #include "page_pacing.h"
 #include "swf_tag_writer.h"
+#include "tag_codes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,11 @@ PageWriter::PageWriter(SwfTagWriter& swf, int jpegQuality, const PagePacing& pac
     , jpegEncoder_(jpegQuality)
     , pacing_(pacing) {}
 
-std::string PageWriter::write(const FramePage& page, Bitmap bitmap) {
+std::string PageWriter::write(const FramePage& page, const std::vector<std::vector<uint8_t>>& fonts,
+                              Bitmap bitmap) {
+    for (const auto& font : fonts) {
+        swf_.tag(kDefineFont3, font);
+    }
     const int width = bitmap.width;
     const int height = bitmap.height;
     if (std::max(width, height) > kMaxBitmapSide ||

@@ -32,9 +32,11 @@ class PageWriter {
 public:
     PageWriter(SwfTagWriter& swf, int jpegQuality, const PagePacing& pacing);
 
-    // Takes the bitmap over to free it as soon as it has been read. Returns how the page
-    // was stored, for the progress log. Throws Error for a bitmap beyond the limits.
-    std::string write(const FramePage& page, Bitmap bitmap);
+    // `fonts` are DefineFont3 bodies the page's drawing defined, written first: later pages
+    // use them. Takes the bitmap over to free it as soon as it has been read. Returns how the
+    // page was stored, for the progress log. Throws Error for a bitmap beyond the limits.
+    std::string write(const FramePage& page, const std::vector<std::vector<uint8_t>>& fonts,
+                      Bitmap bitmap);
 
 private:
     SwfTagWriter& swf_;
