@@ -21,6 +21,12 @@ namespace {
 // this would make them visibly wrong.
 constexpr double kUniformScale = 1.02;
 
+// The scale a transform applies to lengths when it scales x and y alike: the square root of
+// how it scales areas.
+double areaScale(const double* m) {
+    return std::sqrt(std::abs(m[0] * m[3] - m[1] * m[2]));
+}
+
 Rgba rgba(const GfxRGB& rgb, double opacity) {
     return {colToByte(rgb.r), colToByte(rgb.g), colToByte(rgb.b),
             static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255))};
@@ -285,10 +291,10 @@ void SwfOutputDev::stroke(GfxState* state) {
         const std::optional<size_t> ordinal = oneCall();
         const DevicePath path = devicePath(*state->getPath(), state->getCTM());
         if (!strokePath(state, path, ordinal)) {
-            const double* m = state->getCTM();
-            const double width =
-                state->getLineWidth() * std::sqrt(std::abs(m[0] * m[3] - m[1] * m[2]));
-            beyondReach(state, ordinal, boxOf(path).grown(width * 2 + 40), "a dashed stroke");
+            beyondReach(
+                state, ordinal,
+                boxOf(path).grown(state->getLineWidth() * areaScale(state->getCTM()) * 2 + 40),
+                "a dashed stroke");
         }
         callEnded();
     });
@@ -305,11 +311,10 @@ bool SwfOutputDev::strokePath(GfxState* state, const DevicePath& path,
         // Cutting would move the dashes along it.
         return false;
     }
-    const double* m = state->getCTM();
-    const double width = state->getLineWidth() * std::sqrt(std::abs(m[0] * m[3] - m[1] * m[2]));
     // Caps and miters of the cut ends stay outside the page.
     const double margin =
-        kCutMargin + std::min(width, 65536.0) * std::max(2.0, state->getMiterLimit());
+        kCutMargin + std::min(state->getLineWidth() * areaScale(state->getCTM()), 65536.0) *
+                         std::max(2.0, state->getMiterLimit());
     beyondPage_ = true;
     strokeContours(state, cutToWindow(path, pageWindow(margin)), ordinal);
     return true;
@@ -320,7 +325,7 @@ void SwfOutputDev::strokeContours(GfxState* state, std::vector<Contour> contours
     const double* m = state->getCTM();
     const double scaleX = std::hypot(m[0], m[1]);
     const double scaleY = std::hypot(m[2], m[3]);
-    const double scale = std::sqrt(std::abs(m[0] * m[3] - m[1] * m[2]));
+    const double scale = areaScale(m);
     const bool skewed = std::abs(m[0] * m[2] + m[1] * m[3]) > 1e-3 * scaleX * scaleY;
     const double width = state->getLineWidth() * scale;
     LineStyle line;
