@@ -1,8 +1,6 @@
 #include "bitmap_encoder.h"
 
-#include "bit_writer.h"
 #include "bitmap.h"
-#include "checked_fields.h"
 #include "define_bits_lossless2.h"
 #include "tag_codes.h"
 
@@ -25,13 +23,7 @@ BitmapTag BitmapEncoder::encode(uint16_t bitmapId, const Bitmap& bitmap, bool al
     }
     if (lossless_.index(bitmap)) {
         lossless_.compress(paletted_);
-        BitWriter fields;
-        fields.u16(bitmapId);
-        fields.u8(3); // BitmapFormat: 8-bit colour-mapped
-        fields.u16(u16Field(static_cast<uint64_t>(paletted_.width), "bitmap width"));
-        fields.u16(u16Field(static_cast<uint64_t>(paletted_.height), "bitmap height"));
-        fields.u8(u8Field(static_cast<uint64_t>(paletted_.colors - 1), "bitmap colour table"));
-        BitmapTag tag{kDefineBitsLossless, fields.bytes()};
+        BitmapTag tag{kDefineBitsLossless, losslessFields(bitmapId, paletted_)};
         tag.body.insert(tag.body.end(), paletted_.zlibData.begin(), paletted_.zlibData.end());
         return tag;
     }

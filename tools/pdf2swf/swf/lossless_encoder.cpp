@@ -1,6 +1,8 @@
 #include "lossless_encoder.h"
 
+#include "bit_writer.h"
 #include "bitmap.h"
+#include "checked_fields.h"
 #include "error.h"
 
 #include <algorithm>
@@ -9,6 +11,16 @@
 #include <zlib.h>
 
 namespace pdf2swf {
+
+std::vector<uint8_t> losslessFields(uint16_t bitmapId, const PalettedBitmap& bitmap) {
+    BitWriter fields;
+    fields.u16(bitmapId);
+    fields.u8(3); // BitmapFormat: 8-bit colour-mapped
+    fields.u16(u16Field(static_cast<uint64_t>(bitmap.width), "bitmap width"));
+    fields.u16(u16Field(static_cast<uint64_t>(bitmap.height), "bitmap height"));
+    fields.u8(u8Field(static_cast<uint64_t>(bitmap.colors - 1), "bitmap colour table"));
+    return fields.bytes();
+}
 
 namespace {
 

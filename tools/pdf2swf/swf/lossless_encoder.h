@@ -18,6 +18,9 @@ struct PalettedBitmap {
     std::vector<uint8_t> zlibData;
 };
 
+// DefineBitsLossless's fields before the zlib data: id, format 3, size and colour count.
+std::vector<uint8_t> losslessFields(uint16_t bitmapId, const PalettedBitmap& bitmap);
+
 // Text pages have few distinct colours (anti-aliased ink on paper), and a colour table
 // with zlib keeps them exact at a third of the size of a JPEG; see bench/pdf2swf.
 class LosslessEncoder {

@@ -55,15 +55,10 @@ void SwfTagWriter::defineBitsLossless(uint16_t bitmapId, const PalettedBitmap& b
     if (bitmap.zlibData.size() > 0xFFFFFFFFu - 7) {
         throw Error("a page bitmap is too large for a SWF tag");
     }
-    BitWriter fields;
-    fields.u16(bitmapId);
-    fields.u8(3); // BitmapFormat: 8-bit colour-mapped
-    fields.u16(u16Field(static_cast<uint64_t>(bitmap.width), "bitmap width"));
-    fields.u16(u16Field(static_cast<uint64_t>(bitmap.height), "bitmap height"));
-    fields.u8(u8Field(static_cast<uint64_t>(bitmap.colors - 1), "bitmap colour table"));
-    tagHeader(kDefineBitsLossless,
-              static_cast<uint32_t>(fields.bytes().size() + bitmap.zlibData.size()), true);
-    file_.write(fields.bytes());
+    const std::vector<uint8_t> fields = losslessFields(bitmapId, bitmap);
+    tagHeader(kDefineBitsLossless, static_cast<uint32_t>(fields.size() + bitmap.zlibData.size()),
+              true);
+    file_.write(fields);
     file_.write(bitmap.zlibData);
 }
 
