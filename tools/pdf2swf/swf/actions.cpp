@@ -188,19 +188,21 @@ std::vector<uint8_t> keyHandler(const PageControl& control) {
 
     const bool pausable = control.pace != PageControl::Pace::StopEveryPage;
     const std::vector<uint8_t> pause = pausable ? pauseActions(control) : std::vector<uint8_t>{};
-    auto turn = [&pause](std::initializer_list<uint8_t> codes) {
+    auto turn = [&pause](const std::vector<uint8_t>& going) {
         std::vector<uint8_t> actions = pause;
-        actions.insert(actions.end(), codes);
+        append(actions, going);
         return actions;
     };
     onKeys(out, {kKeyRight, kKeyDown, kKeyPageDown}, turn({kActionNextFrame}));
     onKeys(out, {kKeyLeft, kKeyUp, kKeyPageUp}, turn({kActionPreviousFrame}));
-    onKeys(out, {kKeyHome}, turn({kActionGotoFrame, 2, 0, 0, 0}));
-    std::vector<uint8_t> last = pause;
+    std::vector<uint8_t> first;
+    action(first, kActionGotoFrame, {0, 0});
+    onKeys(out, {kKeyHome}, turn(first));
+    std::vector<uint8_t> last;
     push(last, {"_totalframes"});
     last.push_back(kActionGetVariable);
     action(last, kActionGotoFrame2, {0 /* and stop */});
-    onKeys(out, {kKeyEnd}, last);
+    onKeys(out, {kKeyEnd}, turn(last));
     if (pausable) {
         // if (pagePaused) resume else pause
         const std::vector<uint8_t> resume = resumeActions(control);
