@@ -1,9 +1,5 @@
-#include "FakeConversionWindow.h"
-#include "StandInTools.h"
-#include "convert/ConversionRun.h"
+#include "RunBench.h"
 #include "convert/JoinedFile.h"
-#include "support/EventPump.h"
-#include "testlib/MinimalPdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,11 +129,8 @@ private slots:
         if (runningAsRoot())
             QSKIP("root may write into the program's folder");
         QFETCH(QString, ending);
-        StandInTools tools;
-        QTemporaryDir files;
-        FakeConversionWindow window;
-        QtEventPump pump;
-        tools.pdftk({});
+        Bench bench;
+        StandInTools& tools = bench.tools;
         tools.pdf2swf(ending == QLatin1String("failed")
                           ? StandInTools::Behaviour{false, 7, {}, {}}
                           : StandInTools::Behaviour{true,
@@ -147,37 +140,32 @@ private slots:
                                                         ? QStringLiteral("60")
                                                         : QString()});
         // The record of runs is written into the program's folder: made before it is locked.
-        QFile record(tools.folder() + QStringLiteral("/record.txt"));
+        QFile record(bench.app(QStringLiteral("record.txt")));
         QVERIFY(record.open(QIODevice::WriteOnly));
         record.close();
         QVERIFY(
             QFile::setPermissions(tools.folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const auto writableAgain =
             qScopeGuard([&] { QFile::setPermissions(tools.folder(), OwnerOnly); });
-        for (const char* name : {"a.pdf", "b.pdf"}) {
-            WriteMinimalPdf(files.filePath(QString::fromLatin1(name)), 1);
-            window.list.add(files.filePath(QString::fromLatin1(name)));
-        }
-        window.choose(W::Option1);
-        window.choose(W::Option4);
-        const QString temporary = files.filePath(QStringLiteral("temp"));
+        bench.add({QStringLiteral("a.pdf"), QStringLiteral("b.pdf")});
+        bench.window.choose(W::Option1);
+        bench.window.choose(W::Option4);
+        const QString temporary = bench.files.filePath(QStringLiteral("temp"));
         QVERIFY(QDir().mkdir(temporary));
         const QString joined = privateFolderIn(temporary) + QStringLiteral("/joined.pdf");
-        ConversionRun run(window, pump, ConversionSetup{tools.folder(), temporary, 1 << 20});
         // Stopped once pdf2swf has started on the joined file, which is there until then.
         bool joinedWhileConverting = false;
-        QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QObject::connect(&bench.watcher, &QTimer::timeout, [&] {
             if (tools.runs().size() < 2)
                 return;
             joinedWhileConverting = QFileInfo::exists(joined);
-            watcher.stop();
-            run.stop();
+            bench.watcher.stop();
+            bench.run->stop();
         });
         if (ending == QLatin1String("stopped"))
-            watcher.start(10);
+            bench.watcher.start(10);
 
-        run.PushButton5_Click();
+        bench.run->PushButton5_Click();
 
         const QVector<QStringList> runs = tools.runs();
         QCOMPARE(runs.size(), 2);
@@ -186,7 +174,7 @@ private slots:
         struct stat status {};
         QVERIFY(::lstat(QFile::encodeName(privateFolderIn(temporary)).constData(), &status) == 0);
         QCOMPARE(status.st_mode & 0777, mode_t(0700));
-        const QString message = window.scripted.messages().value(0);
+        const QString message = bench.window.scripted.messages().value(0);
         if (ending == QLatin1String("finished")) {
             QVERIFY(message.startsWith(QLatin1String("Done.")));
         } else if (ending == QLatin1String("failed")) {
