@@ -174,20 +174,14 @@ def write_type3_pdf(path):
     square = b"500 0 0 0 500 500 d1 0 0 m 500 0 l 500 500 l 0 500 l h f"
     triangle = b"600 0 d0 1 0 0 rg 0 0 m 500 0 l 250 500 l h f"
     content = b"BT 0 0 1 rg /T3 24 Tf 20 50 Td (ABAB) Tj ET"
-    objects = {
-        1: b"<< /Type /Catalog /Pages 2 0 R >>",
-        2: b"<< /Type /Pages /Count 1 /Kids [3 0 R] >>",
-        3: b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
-           b"/Resources << /Font << /T3 5 0 R >> >> >>",
-        4: stream(b"", content),
+    write_font_page(path, b"T3", content, {
         5: b"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 600 500] "
            b"/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /sq 6 0 R /tri 7 0 R >> "
            b"/Encoding << /Type /Encoding /Differences [65 /sq /tri] >> "
            b"/FirstChar 65 /LastChar 66 /Widths [600 700] >>",
         6: stream(b"", square),
         7: stream(b"", triangle),
-    }
-    write_objects(path, objects)
+    })
 
 
 def write_narrow_pdf(path):
@@ -195,20 +189,14 @@ def write_narrow_pdf(path):
     Helvetica's: its substitute must be narrowed to fit them."""
     widths = [int(w * 0.7) for w in afm_widths(URW_AFM)[0]]
     content = b"BT 0 g /F1 24 Tf 10 40 Td (mammoth minimum) Tj ET"
-    objects = {
-        1: b"<< /Type /Catalog /Pages 2 0 R >>",
-        2: b"<< /Type /Pages /Count 1 /Kids [3 0 R] >>",
-        3: b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
-           b"/Resources << /Font << /F1 5 0 R >> >> >>",
-        4: stream(b"", content),
+    write_font_page(path, b"F1", content, {
         5: b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 "
            b"/LastChar 126 /Widths [%s] /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>"
            % " ".join(map(str, widths)).encode(),
         6: b"<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 "
            b"/FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 718 /Descent -207 "
            b"/CapHeight 718 /StemV 80 >>",
-    }
-    write_objects(path, objects)
+    })
 
 
 def write_ligature_pdf(path):
@@ -226,12 +214,7 @@ def write_ligature_pdf(path):
             b"2 beginbfchar <80> <00660069> <81> <0066006C> endbfchar "
             b"endcmap CMapName currentdict /CMap defineresource pop end end")
     content = b"BT 0 g /F1 24 Tf 10 40 Td (\200le \201exible) Tj ET"
-    objects = {
-        1: b"<< /Type /Catalog /Pages 2 0 R >>",
-        2: b"<< /Type /Pages /Count 1 /Kids [3 0 R] >>",
-        3: b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
-           b"/Resources << /Font << /F1 5 0 R >> >> >>",
-        4: stream(b"", content),
+    write_font_page(path, b"F1", content, {
         5: b"<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans /FirstChar 32 "
            b"/LastChar 129 /Widths [%s] /Encoding << /Type /Encoding /BaseEncoding "
            b"/WinAnsiEncoding /Differences [128 /fi /fl] >> /FontDescriptor 6 0 R "
@@ -242,12 +225,24 @@ def write_ligature_pdf(path):
            b"/StemV 80 /FontFile2 7 0 R >>" % " ".join(map(str, bbox)).encode(),
         7: stream(b"/Length1 %d" % len(data), data),
         8: stream(b"", cmap),
-    }
-    write_objects(path, objects)
+    })
 
 
 def write_objects(path, objects):
     save_pdf(path, objects)
+
+
+def write_font_page(path, name, content, font):
+    """A 200 x 100 page showing `content`, with font /`name` as object 5; `font` holds the
+    objects from 5 on."""
+    write_objects(path, {
+        1: b"<< /Type /Catalog /Pages 2 0 R >>",
+        2: b"<< /Type /Pages /Count 1 /Kids [3 0 R] >>",
+        3: b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+           b"/Resources << /Font << /%s 5 0 R >> >> >>" % name,
+        4: stream(b"", content),
+        **font,
+    })
 
 
 def write_pdf(path, kinds=KINDS):
