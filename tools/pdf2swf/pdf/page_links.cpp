@@ -22,6 +22,20 @@ namespace {
 // The longest address ActionGetURL holds beside the window name "_blank" and two NULs.
 constexpr size_t kMaxAddress = 0xFFFF - 8;
 
+// Visits entries 0 to count - 1 in the order of the objects their values are.
+template <typename ValueAt, typename Visit>
+void inObjectOrder(int count, ValueAt valueAt, Visit visit) {
+    std::vector<std::pair<int, int>> order;
+    for (int i = 0; i < count; ++i) {
+        const Object& value = valueAt(i);
+        order.emplace_back(value.isRef() ? value.getRefNum() : 0, i);
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& entry : order) {
+        visit(entry.second);
+    }
+}
+
 } // namespace
 
 int LinkTargets::page(const LinkGoTo& link) {
@@ -84,30 +98,20 @@ void LinkTargets::readNamed() {
     if (tree.isDict()) {
         entries.init(xref, &tree);
     }
-    std::vector<std::pair<int, int>> order;
-    for (int i = 0; i < entries.numEntries(); ++i) {
-        const Object* value = entries.getValue(i);
-        order.emplace_back(value->isRef() ? value->getRefNum() : 0, i);
-    }
-    std::sort(order.begin(), order.end());
-    for (const auto& [object, i] : order) {
-        named_[entries.getName(i)->toStr()] = pageOfValue(entries.getValue(i)->fetch(xref));
-    }
+    inObjectOrder(
+        entries.numEntries(), [&](int i) -> const Object& { return *entries.getValue(i); },
+        [&](int i) {
+            named_[entries.getName(i)->toStr()] = pageOfValue(entries.getValue(i)->fetch(xref));
+        });
     // The older dictionary of names comes first where both name a destination.
     const Object dests = catalog.dictLookup("Dests");
     if (!dests.isDict()) {
         return;
     }
     const Dict* dict = dests.getDict();
-    order.clear();
-    for (int i = 0; i < dict->getLength(); ++i) {
-        const Object& value = dict->getValNF(i);
-        order.emplace_back(value.isRef() ? value.getRefNum() : 0, i);
-    }
-    std::sort(order.begin(), order.end());
-    for (const auto& [object, i] : order) {
-        named_[dict->getKey(i)] = pageOfValue(dict->getValNF(i).fetch(xref));
-    }
+    inObjectOrder(
+        dict->getLength(), [&](int i) -> const Object& { return dict->getValNF(i); },
+        [&](int i) { named_[dict->getKey(i)] = pageOfValue(dict->getValNF(i).fetch(xref)); });
 }
 
 void addLinks(PDFDoc& document, int pageNumber, const std::array<double, 6>& pageMatrix,
@@ -118,6 +122,11 @@ void addLinks(PDFDoc& document, int pageNumber, const std::array<double, 6>& pag
         return;
     }
     const std::unique_ptr<Links> links = page->getLinks();
+    const auto& m = pageMatrix;
+    const double width =
+        std::abs(m[0] * page->getCropWidth()) + std::abs(m[2] * page->getCropHeight());
+    const double height =
+        std::abs(m[1] * page->getCropWidth()) + std::abs(m[3] * page->getCropHeight());
     for (AnnotLink* link : links->getLinks()) {
         const LinkAction* action = link->getAction();
         if (!action || !action->isOk()) {
@@ -147,11 +156,6 @@ void addLinks(PDFDoc& document, int pageNumber, const std::array<double, 6>& pag
         }
         double x1, y1, x2, y2;
         link->getRect(&x1, &y1, &x2, &y2);
-        const auto& m = pageMatrix;
-        const double width =
-            std::abs(m[0] * page->getCropWidth()) + std::abs(m[2] * page->getCropHeight());
-        const double height =
-            std::abs(m[1] * page->getCropWidth()) + std::abs(m[3] * page->getCropHeight());
         // The page's matrix turns by right angles only: the area stays a rectangle, and
         // cutting its corners to the page cuts it there.
         auto corner = [&](double x, double y) {
